@@ -1,0 +1,90 @@
+#include "cli/csv_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "cli/error_output.h"
+#include "decoding/frame_decoder.h"
+#include "decoding/log_file.h"
+#include "output/csv_table.h"
+#include "output/output_file.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t FlushThreshold = 1 << 20;
+
+// Decodes each frame the scanner reports into a fresh record and appends its CSV row. Only the
+// decoded head of a frame text is kept, however long its line.
+class CsvSink final : public decoding::FrameTextSink {
+ public:
+  explicit CsvSink(std::function<void(std::string_view)> flush) : flush_(std::move(flush)) {
+    output::AppendCsvHeader(buffer_);
+  }
+
+  void FramePiece(std::string_view piece) override {
+    const std::size_t room = decoding::DecodedFrameTextLength - head_.size();
+    head_.append(piece.substr(0, room));
+  }
+
+  void FrameEnd() override {
+    decoding::ClearFrameValues(record_);
+    const int page = decoding::DecodeFrame(head_, record_);
+    output::AppendCsvRow(buffer_, ++frameNumber_, record_, page);
+    head_.clear();
+    if (buffer_.size() >= FlushThreshold) Flush();
+  }
+
+  void Flush() {
+    flush_(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  std::function<void(std::string_view)> flush_;
+  std::string buffer_;
+  std::string head_;
+  decoding::FrameRecord record_;
+  std::int64_t frameNumber_ = 0;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+}
+
+int WriteToStandardOutput(const std::string& logPath) {
+  CsvSink sink([](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
+  if (const auto problem = decoding::ScanLogFile(logPath, sink)) return ReportProblem(*problem);
+  sink.Flush();
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return ReportProblem(decoding::ProblemFromErrno("standard output", errno));
+  }
+  return 0;
+}
+
+int WriteToFile(const std::string& logPath, const std::string& outPath) {
+  if (SameFile(logPath, outPath)) {
+    return ReportProblem({outPath, "is the log itself; refusing to overwrite it"});
+  }
+  output::OutputFile out;
+  if (const auto problem = out.Open(outPath)) return ReportProblem(*problem);
+  CsvSink sink([&out](std::string_view bytes) { out.Write(bytes); });
+  if (const auto problem = decoding::ScanLogFile(logPath, sink)) return ReportProblem(*problem);
+  sink.Flush();
+  if (const auto problem = out.Commit()) return ReportProblem(*problem);
+  return 0;
+}
+
+}  // namespace
+
+int RunCsvCommand(const std::string& logPath, const std::optional<std::string>& outPath) {
+  return outPath ? WriteToFile(logPath, *outPath) : WriteToStandardOutput(logPath);
+}
+
+}  // namespace cli

@@ -1,0 +1,12 @@
+#include "cli/error_output.h"
+
+#include <cstdio>
+
+namespace cli {
+
+int ReportProblem(const decoding::FileProblem& problem) {
+  std::fprintf(stderr, "vantix-tlm: %s\n", decoding::Describe(problem).c_str());
+  return 1;
+}
+
+}  // namespace cli

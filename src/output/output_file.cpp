@@ -1,0 +1,69 @@
+#include "output/output_file.h"
+
+#include <cerrno>
+
+namespace output {
+
+namespace {
+constexpr std::size_t WriteBufferSize = 1 << 20;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+std::optional<decoding::FileProblem> OutputFile::Open(const std::string& path) {
+  Discard();
+  path_ = path;
+  // "x": never reuse a file that is already there; try the next name instead.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath_ = path + ".part" + (attempt == 0 ? "" : std::to_string(attempt));
+    errno = 0;
+    file_ = std::fopen(tempPath_.c_str(), "wbx");
+    if (file_ != nullptr) break;
+    if (errno != EEXIST) return decoding::ProblemFromErrno(path, errno);
+  }
+  if (file_ == nullptr) return decoding::ProblemFromErrno(path, EEXIST);
+  std::setvbuf(file_, nullptr, _IOFBF, WriteBufferSize);
+  error_ = 0;
+  return std::nullopt;
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  if (file_ == nullptr || error_ != 0 || bytes.empty()) return;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    error_ = errno != 0 ? errno : EIO;
+  }
+}
+
+std::optional<decoding::FileProblem> OutputFile::Commit() {
+  if (file_ == nullptr) return decoding::ProblemFromErrno(path_, EBADF);
+  errno = 0;
+  if (std::fflush(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  errno = 0;
+  if (std::fclose(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  file_ = nullptr;
+  if (error_ == 0) {
+    errno = 0;
+    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) error_ = errno != 0 ? errno : EIO;
+  }
+  if (error_ != 0) {
+    std::remove(tempPath_.c_str());
+    tempPath_.clear();
+    return decoding::ProblemFromErrno(path_, error_);
+  }
+  tempPath_.clear();
+  return std::nullopt;
+}
+
+void OutputFile::Discard() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!tempPath_.empty()) {
+    std::remove(tempPath_.c_str());
+    tempPath_.clear();
+  }
+}
+
+}  // namespace output

@@ -1,0 +1,20 @@
+#pragma once
+
+// Bus-time texts shared by the frame view and the report.
+
+#include <cstdint>
+#include <string>
+
+#include "decoding/frame_store.h"
+
+namespace presentation {
+
+// The decimal text of `n` with at least two digits: "0" is put before any n below 10
+// (0 -> "00", 9 -> "09", 10 -> "10", 194 -> "194").
+std::string TwoDigits(std::int32_t n);
+
+// The record's BusTime as days, hours, minutes and seconds, "DDd HH:MM:SS"; days take three digits
+// from 100 on (16777215 -> "194d 04:20:15"). No other field is read.
+std::string FormatBusTime(const decoding::FrameRecord& record);
+
+}  // namespace presentation
