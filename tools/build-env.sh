@@ -2,7 +2,8 @@
 # those missing) and configures and builds a tree. Source it; it defines functions only.
 
 VANTIX_PACKAGES=(build-essential cmake qt6-base-dev qt6-charts-dev libqt6opengl6-dev
-                 libbenchmark-dev fonts-dejavu-core)
+                 libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+                 libqt6svg6)
 
 vantix_install_packages() {
   local missing=() package

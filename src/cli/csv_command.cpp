@@ -18,24 +18,17 @@ namespace {
 
 constexpr std::size_t FlushThreshold = 1 << 20;
 
-// Decodes each frame the scanner reports into a fresh record and appends its CSV row. Only the
-// decoded head of a frame text is kept, however long its line.
-class CsvSink final : public decoding::FrameTextSink {
+// Decodes each frame the scanner reports into a fresh record and appends its CSV row.
+class CsvSink final : public decoding::FrameHeadSink {
  public:
   explicit CsvSink(std::function<void(std::string_view)> flush) : flush_(std::move(flush)) {
     output::AppendCsvHeader(buffer_);
   }
 
-  void FramePiece(std::string_view piece) override {
-    const std::size_t room = decoding::DecodedFrameTextLength - head_.size();
-    head_.append(piece.substr(0, room));
-  }
-
-  void FrameEnd() override {
+  void FrameHead(std::string_view head) override {
     decoding::ClearFrameValues(record_);
-    const int page = decoding::DecodeFrame(head_, record_);
+    const int page = decoding::DecodeFrame(head, record_);
     output::AppendCsvRow(buffer_, ++frameNumber_, record_, page);
-    head_.clear();
     if (buffer_.size() >= FlushThreshold) Flush();
   }
 
@@ -47,7 +40,6 @@ class CsvSink final : public decoding::FrameTextSink {
  private:
   std::function<void(std::string_view)> flush_;
   std::string buffer_;
-  std::string head_;
   decoding::FrameRecord record_;
   std::int64_t frameNumber_ = 0;
 };

@@ -2,6 +2,7 @@
 
 // Turns one frame text (a line cut to begin at the frame marker) into a decoded frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 

@@ -19,6 +19,15 @@ std::string_view FrameTextOf(std::string_view line) {
   return pos == std::string_view::npos ? std::string_view{} : line.substr(pos);
 }
 
+void FrameHeadSink::FramePiece(std::string_view piece) {
+  head_.append(piece.substr(0, DecodedFrameTextLength - head_.size()));
+}
+
+void FrameHeadSink::FrameEnd() {
+  FrameHead(head_);
+  head_.clear();
+}
+
 void LogScanner::Feed(std::string_view block) {
   if (block.empty()) return;
   if (skipLineFeed_) {

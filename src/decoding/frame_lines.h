@@ -44,6 +44,22 @@ class FrameTextSink {
   ~FrameTextSink() = default;
 };
 
+// A sink for readers that need only the decoded part of each frame: it keeps the first
+// DecodedFrameTextLength characters of the frame text, however long the line, and hands them to
+// FrameHead when the frame ends.
+class FrameHeadSink : public FrameTextSink {
+ public:
+  void FramePiece(std::string_view piece) final;
+  void FrameEnd() final;
+
+ protected:
+  ~FrameHeadSink() = default;
+  virtual void FrameHead(std::string_view head) = 0;
+
+ private:
+  std::string head_;
+};
+
 // Cuts log-file bytes, fed in blocks of any size, into lines and reports the frame text of every
 // line that holds FrameMarker. A line ends at CR LF or at a lone CR; a lone LF is an ordinary
 // character. The last line needs no line end. Memory stays bounded whatever the line lengths:

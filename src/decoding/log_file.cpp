@@ -1,38 +1,50 @@
 #include "decoding/log_file.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <memory>
-#include <vector>
 
 namespace decoding {
 
 namespace {
 constexpr std::size_t BlockSize = 256 * 1024;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 }  // namespace
 
-std::optional<FileProblem> ScanLogFile(const std::string& path, FrameTextSink& sink) {
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return ProblemFromErrno(path, errno);
-  std::setvbuf(file.get(), nullptr, _IONBF, 0);  // we read whole blocks; no second buffer
+LogFileReader::LogFileReader() = default;
+LogFileReader::~LogFileReader() = default;
 
+std::optional<FileProblem> LogFileReader::Open(const std::string& path) {
+  path_ = path;
+  errno = 0;
+  file_.reset(std::fopen(path.c_str(), "rb"));
+  if (!file_) return ProblemFromErrno(path, errno);
+  std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // whole blocks are read; no second buffer
+  block_.resize(BlockSize);
+  errno = 0;
+  blockBytes_ = std::fread(block_.data(), 1, block_.size(), file_.get());
+  // A folder opens fine on Linux; its first read fails with EISDIR.
+  if (std::ferror(file_.get())) return ProblemFromErrno(path, errno);
+  atEnd_ = blockBytes_ < block_.size();
+  return std::nullopt;
+}
+
+std::optional<FileProblem> LogFileReader::ScanInto(FrameTextSink& sink) {
+  if (!file_) return ProblemFromErrno(path_, EBADF);
   LogScanner scanner(sink);
-  std::vector<char> block(BlockSize);
-  for (;;) {
+  scanner.Feed({block_.data(), blockBytes_});
+  while (!atEnd_) {
     errno = 0;
-    const std::size_t count = std::fread(block.data(), 1, block.size(), file.get());
-    // A folder opens fine on Linux; its first read fails with EISDIR.
-    if (std::ferror(file.get())) return ProblemFromErrno(path, errno);
-    scanner.Feed({block.data(), count});
-    if (count < block.size()) break;
+    blockBytes_ = std::fread(block_.data(), 1, block_.size(), file_.get());
+    if (std::ferror(file_.get())) return ProblemFromErrno(path_, errno);
+    scanner.Feed({block_.data(), blockBytes_});
+    atEnd_ = blockBytes_ < block_.size();
   }
   scanner.Finish();
   return std::nullopt;
+}
+
+std::optional<FileProblem> ScanLogFile(const std::string& path, FrameTextSink& sink) {
+  LogFileReader reader;
+  if (auto problem = reader.Open(path)) return problem;
+  return reader.ScanInto(sink);
 }
 
 }  // namespace decoding

@@ -2,18 +2,44 @@
 
 // Reading a received-frames log file from disk.
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "decoding/file_problem.h"
 #include "decoding/frame_lines.h"
 
 namespace decoding {
 
-// Reads the file at `path` in fixed-size blocks through a LogScanner into `sink`, so memory stays
-// flat whatever the file's size. The file is only read, never changed. Returns the problem when
-// the file cannot be opened or read (missing, no rights, a folder); frames reported before a read
-// error have reached the sink. An empty file is no problem: it has no frame.
+// Reads a log file in fixed-size blocks through a LogScanner, so memory stays flat whatever the
+// file's size. The file is only read, never changed.
+class LogFileReader {
+ public:
+  LogFileReader();
+  ~LogFileReader();
+
+  // Opens the file and reads its first block, so that a file that cannot be read at all (missing,
+  // no rights, a folder) is known before anything else happens. An empty file is no problem.
+  std::optional<FileProblem> Open(const std::string& path);
+
+  // Reports the frame text of every frame line of the opened file to `sink`, to the end of the
+  // file. On a read error the frames before it have reached the sink and the problem is returned.
+  std::optional<FileProblem> ScanInto(FrameTextSink& sink);
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::string path_;
+  std::vector<char> block_;
+  std::size_t blockBytes_ = 0;  // bytes of the first block, read by Open
+  bool atEnd_ = false;
+};
+
+// Open, then ScanInto: the frames of the log at `path`, or the problem that stopped the reading.
 std::optional<FileProblem> ScanLogFile(const std::string& path, FrameTextSink& sink);
 
 }  // namespace decoding

@@ -1,0 +1,27 @@
+#pragma once
+
+// The few places where the program hands control to the desktop and waits for a person: choosing
+// a file and reading a message. Tests replace them so that nothing blocks.
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace shell {
+
+struct Desktop {
+  // Shows the open-file dialog for a log file; returns the chosen path, or an empty text when
+  // the user cancelled.
+  std::function<QString(QWidget* parent)> ChooseLogFile;
+  // Shows a modal message box with an OK button and waits until it is closed.
+  std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                     const QString& text)>
+      ShowMessage;
+};
+
+// The desktop the program talks to: the real dialogs unless a test has replaced them.
+Desktop& TheDesktop();
+
+}  // namespace shell
