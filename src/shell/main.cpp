@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QPixmap>
+#include <cstdio>
 
 #include "shell/main_window.h"
 
@@ -20,11 +22,25 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("LOG"),
                                QStringLiteral("A received-frames log file to open at start."),
                                QStringLiteral("[LOG]"));
+  const QCommandLineOption screenshot(
+      QStringLiteral("screenshot"),
+      QStringLiteral("Save a PNG picture of the window (after opening LOG) to FILE and exit."),
+      QStringLiteral("FILE"));
+  parser.addOption(screenshot);
   parser.process(app);
 
   shell::Form1 window;
   window.show();
   const QStringList logs = parser.positionalArguments();
   if (!logs.isEmpty()) window.OpenChosenLogFile(logs.first());
+  if (parser.isSet(screenshot)) {
+    QApplication::processEvents();
+    const QString path = parser.value(screenshot);
+    if (!window.grab().save(path, "PNG")) {
+      std::fprintf(stderr, "vantix-decoder: %s: cannot be written\n", qPrintable(path));
+      return 1;
+    }
+    return 0;
+  }
   return QApplication::exec();
 }

@@ -21,6 +21,9 @@
 #include "presentation/channel_chart.h"
 #include "presentation/frame_view.h"
 
+// The icon and other resources live in this static library; they must be registered by hand.
+static void RegisterResources() { Q_INIT_RESOURCE(resources); }
+
 namespace shell {
 
 std::string ImagePath;
@@ -83,10 +86,13 @@ QFrame* HorizontalLine(QWidget* parent, int y) {
   return line;
 }
 
+// Labels draw no background of their own: they show the grey of the window or frame behind them.
 QLabel* Label(QWidget* parent, const QRect& geometry, const QString& text = {}) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(geometry);
-  SetColours(label, Grey, Qt::black);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::black);
+  label->setPalette(palette);
   return label;
 }
 
@@ -121,6 +127,7 @@ struct ChannelRow {
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+  RegisterResources();
   setWindowTitle(QStringLiteral("VANTIX Telemetry Decoder"));
   setWindowIcon(QIcon(QStringLiteral(":/vantix/vantix-decoder.svg")));
   // Fixed border: minimise and close, no maximise.

@@ -1,0 +1,336 @@
+// The main window, offscreen: start-up, loading, browsing, the hold mode, the paste box, the
+// chart and its selectors.
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "decoding/frame_sources.h"
+#include "decoding/frame_store.h"
+#include "presentation/channel_chart.h"
+#include "presentation/frame_view.h"
+#include "shell/desktop.h"
+#include "shell/main_window.h"
+
+using shell::Form1;
+
+namespace {
+
+const QString BrowseLog = VANTIX_TEST_DATA_DIR "/browse.log";
+const QString Marker = QStringLiteral("vantix.sat    ");
+
+// The message boxes the window showed, and the answer the open-file dialog gives.
+struct FakeDesktop {
+  QStringList messages;
+  QString chosenFile;
+
+  FakeDesktop() {
+    shell::TheDesktop().ChooseLogFile = [this](QWidget*) { return chosenFile; };
+    shell::TheDesktop().ShowMessage = [this](QWidget*, QMessageBox::Icon, const QString& title,
+                                             const QString& text) {
+      messages << title + ": " + text;
+    };
+  }
+};
+
+QStringList ValueTexts(const Form1& form) {
+  QStringList texts;
+  for (QLineEdit* box : form.Text1) texts << box->text();
+  return texts;
+}
+
+// The value-box texts as "channel=text" for every box that is not empty.
+QStringList Shown(const Form1& form) {
+  QStringList shown;
+  for (int i = 0; i < decoding::ChannelCount; ++i) {
+    const QString text = form.Text1[static_cast<std::size_t>(i)]->text();
+    if (!text.isEmpty()) shown << QString::number(i) + "=" + text;
+  }
+  return shown;
+}
+
+void Browse(Form1& form, int position) { form.HScroll1->setValue(position); }
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+}  // namespace
+
+class TestWindow : public QObject {
+  Q_OBJECT
+
+  FakeDesktop desktop_;
+
+ private slots:
+  void init() {
+    decoding::FrameCount = 0;
+    decoding::CurrentFile.clear();
+    desktop_.messages.clear();
+    desktop_.chosenFile.clear();
+  }
+
+  void startUpState() {
+    Form1 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("VANTIX Telemetry Decoder"));
+    QCOMPARE(form.ClientArea->size(), QSize(856, 654));
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    for (int i = 0; i < decoding::ChannelCount; ++i) {
+      const auto index = static_cast<std::size_t>(i);
+      QCOMPARE(form.Label1[index]->text().size(), i == 20 ? 12 : 17);
+      QCOMPARE(form.Label2[index]->text(), QString::fromLatin1(decoding::Channels[index].Unit));
+      QVERIFY(!form.Option1[index]->isChecked());
+      QVERIFY(!form.Option1[index]->autoExclusive());
+      QVERIFY(form.Text1[index]->text().isEmpty());
+    }
+    QVERIFY(form.MnuShowAll->isChecked());
+    QVERIFY(form.WriteTLMFile->isChecked());
+    QVERIFY(!form.Command1->isHidden());
+    QVERIFY(form.Picture2->isHidden());
+    QCOMPARE(form.HScroll1->maximum(), 32767);
+    QVERIFY(!form.HScroll1->hasTracking());
+    QVERIFY(form.Text2->text().isEmpty());
+    QVERIFY(form.Frame1->title().isEmpty());
+    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    QCOMPARE(shell::ImagePath, folder + "/");
+    QCOMPARE(shell::ConfPath, folder + "/conf.ini");
+  }
+
+  void layoutPlacesTheOddControls() {
+    Form1 form;
+    QCOMPARE(form.Text5->geometry(), QRect(8, 8, 841, 65));
+    QCOMPARE(form.Text1[20]->geometry(), QRect(112, 24, 97, 19));
+    QCOMPARE(form.Label1[13]->width(), 81);
+    QCOMPARE(form.Label2[21]->geometry().topLeft(), QPoint(176, 64));  // above its row
+    QCOMPARE(form.Label2[21]->parentWidget(), form.Text1[21]->parentWidget());
+    // The units of 20 and 28 lie on the window outside the client area, never seen.
+    QCOMPARE(form.Label2[20]->parentWidget(), form.ClientArea);
+    QVERIFY(!form.ClientArea->rect().intersects(form.Label2[20]->geometry()));
+    QVERIFY(!form.ClientArea->rect().intersects(form.Label2[28]->geometry()));
+    QCOMPARE(form.MSChart1->toolTip(), QStringLiteral("graphical value"));
+    QCOMPARE(form.HScroll1->geometry(), QRect(776, 624, 73, 25));
+  }
+
+  void logLoadedAndBrowsed() {
+    Form1 form;
+    form.OpenChosenLogFile(BrowseLog);
+    QCOMPARE(decoding::FrameCount, std::int16_t{6});
+    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());
+    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
+    QCOMPARE(form.HScroll1->minimum(), 1);
+    QCOMPARE(form.HScroll1->maximum(), 6);
+    QCOMPARE(form.Text3[1]->text(), Marker + "87D61200640058023F4402BC0202023412");
+    QCOMPARE(form.Text3[0]->text(), QStringLiteral("1234567 sec   [14d 06:56:07]"));
+    QCOMPARE(Shown(form), (QStringList{"0=93.32", "4=18.32", "8=63", "12=17.17", "16=8.16",
+                                       "20=REL TIME MODE", "24=4660", "28=DISCHARGING >7.5V"}));
+    Browse(form, 3);
+    QCOMPARE(form.Text2->text(), QStringLiteral("#3 / 6"));
+    QCOMPARE(form.Text3[0]->text(), QStringLiteral("0 sec   [00d 00:00:00]"));
+    QVERIFY(Shown(form).contains("14=1302.14"));
+  }
+
+  void holdModeKeepsOrEmptiesAbsentChannels() {
+    Form1 form;
+    form.OpenChosenLogFile(BrowseLog);  // frame 1, page 0, is on show
+    const QStringList page0 = ValueTexts(form);
+    Browse(form, 3);  // page 2 with "Show all Values" on: the page-0 boxes keep their texts
+    QStringList expected = page0;
+    for (int i : {2, 6, 10, 14, 18, 22, 26}) expected[i] = ValueTexts(form)[i];
+    expected[20] = expected[28] = QString();  // NotInPage empties the status boxes
+    QCOMPARE(ValueTexts(form), expected);
+
+    form.MnuShowAll->trigger();  // the mode changes, no box does
+    QVERIFY(!form.MnuShowAll->isChecked());
+    QCOMPARE(ValueTexts(form), expected);
+    Browse(form, 2);  // page 1 with the mark cleared: only its own channels
+    QCOMPARE(Shown(form), (QStringList{"1=94.28", "5=17.91", "9=63", "13=17.02", "17=8.82",
+                                       "21=1.76", "25=4660"}));
+  }
+
+  void statusValuesAndReadingsOfOne() {
+    Form1 form;
+    form.MnuShowAll->trigger();
+    form.OpenChosenLogFile(BrowseLog);
+    Browse(form, 4);  // power state 7 has no text: its number; charge state 4 has one
+    QVERIFY(Shown(form).contains("20=7"));
+    QVERIFY(Shown(form).contains("28=DISCHARGING <7.3V"));
+    Browse(form, 5);  // a calibrated value of exactly 1.0 is a reading
+    QVERIFY(Shown(form).contains("15=1.00"));
+    Browse(form, 6);  // raw readings of 1 are readings too
+    QCOMPARE(Shown(form), (QStringList{"0=-1.76", "4=-14.92", "8=1", "12=-15.02", "16=-0.03",
+                                       "20=DUTY CYCLE", "24=1", "28=CHARGING"}));
+  }
+
+  void browserIgnoresPositionsBeyondTheLoad() {
+    Form1 form;
+    Browse(form, 500);  // before any load
+    QVERIFY(form.Text2->text().isEmpty());
+    form.OpenChosenLogFile(BrowseLog);
+    presentation::OnFrameBrowserChanged(form, 7);
+    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
+    presentation::OnFrameBrowserChanged(form, 0);
+    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
+  }
+
+  void counterNamesTheFrameOnShowAfterALoad() {
+    Form1 form;
+    form.OpenChosenLogFile(BrowseLog);
+    Browse(form, 5);
+    form.OpenChosenLogFile(BrowseLog);
+    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
+    QCOMPARE(form.HScroll1->value(), 1);
+  }
+
+  void loadWithoutFramesShowsNoOldFrame() {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.txt");
+    WriteFile(empty, "no frames here\r\n");
+    Form1 form;
+    form.MnuShowAll->trigger();
+    form.OpenChosenLogFile(BrowseLog);
+    form.OpenChosenLogFile(empty);
+    QVERIFY(desktop_.messages.isEmpty());
+    QCOMPARE(decoding::FrameCount, std::int16_t{0});
+    QCOMPARE(form.Text2->text(), QStringLiteral("#0 / 0"));
+    QVERIFY(form.Text3[0]->text().isEmpty());
+    QVERIFY(form.Text3[1]->text().isEmpty());
+    QVERIFY(Shown(form).isEmpty());
+  }
+
+  void unreadableLogChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing.txt" << "No such file or directory";
+    QTest::newRow("folder") << "." << "Is a directory";
+  }
+  void unreadableLogChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    Form1 form;
+    form.OpenChosenLogFile(BrowseLog);
+    Browse(form, 2);
+    const QStringList before = ValueTexts(form);
+    const QString path = dir.filePath(name);
+    desktop_.chosenFile = path;
+    form.MenuTextFileOpen->trigger();
+    QCOMPARE(desktop_.messages.size(), 1);
+    QVERIFY(desktop_.messages[0].contains(path));
+    QVERIFY(desktop_.messages[0].contains(reason));
+    QCOMPARE(decoding::FrameCount, std::int16_t{6});
+    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());
+    QCOMPARE(ValueTexts(form), before);
+    QCOMPARE(form.Text2->text(), QStringLiteral("#2 / 6"));
+  }
+
+  void cancelledDialogChangesNothing() {
+    Form1 form;
+    form.OpenChosenLogFile(BrowseLog);
+    const QStringList before = ValueTexts(form);
+    form.MenuTextFileOpen->trigger();  // the dialog answers "" : cancelled
+    QCOMPARE(decoding::FrameCount, std::int16_t{6});
+    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());
+    QVERIFY(decoding::IsPresent(decoding::Frames[1].Values[0]));
+    QCOMPARE(ValueTexts(form), before);
+  }
+
+  void moreThan999FramesAreCountedInTheStatusLine() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("big.txt");
+    QByteArray bytes;
+    for (int i = 0; i < 1003; ++i) bytes += (Marker + "0100000100\r\n").toLatin1();
+    WriteFile(log, bytes);
+    Form1 form;
+    form.OpenChosenLogFile(log);
+    QCOMPARE(decoding::FrameCount, std::int16_t{999});
+    QCOMPARE(form.HScroll1->maximum(), 999);
+    QCOMPARE(form.Text4->text(),
+             QStringLiteral("4 frame lines of %1 were not loaded: one load holds at most 999 "
+                            "frames.").arg(log));
+  }
+
+  void pasteBoxDecodesAfterEveryChange() {
+    Form1 form;
+    form.MnuShowAll->trigger();
+    const QString frame = Marker + "87D61200640058023F4402BC0202023412";
+    QTest::keyClicks(form.Text5, frame.left(23));  // a growing frame, cut inside byte 4
+    QCOMPARE(decoding::FrameCount, std::int16_t{1});
+    QCOMPARE(form.Text3[1]->text(), frame.left(23));
+    QCOMPARE(Shown(form), (QStringList{"0=3.94", "4=-14.92", "8=0", "12=-15.02", "16=-0.03",
+                                       "20=DISABLED", "24=0", "28=CHARGING"}));
+    QTest::keyClicks(form.Text5, frame.mid(23));
+    QCOMPARE(Shown(form).first(), QStringLiteral("0=93.32"));
+    // A second line; Enter ends a line as CR LF does, and a last empty line holds no frame.
+    QTest::keyClick(form.Text5, Qt::Key_Return);
+    QCOMPARE(decoding::FrameCount, std::int16_t{1});
+    QTest::keyClicks(form.Text5, Marker + "0000000264");
+    QCOMPARE(decoding::FrameCount, std::int16_t{2});
+    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 2"));
+    QVERIFY(form.Text4->text().isEmpty());
+  }
+
+  void pastedFrameCarriesOnlyItsOwnValues() {
+    Form1 form;
+    form.OpenChosenLogFile(BrowseLog);  // slot 1 holds a page-0 frame
+    form.MnuShowAll->trigger();
+    form.Text5->setPlainText(Marker + "87D61201640058023F4402BC0202023412");  // page 1
+    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());  // pasting leaves it alone
+    QVERIFY(!decoding::IsPresent(decoding::Frames[1].Values[0]));
+    QCOMPARE(Shown(form).size(), 7);
+  }
+
+  void chartFollowsSelectorsAndLoads() {
+    Form1 form;
+    form.Option1[16]->click();  // no frames: only the highlight changes
+    QVERIFY(form.Frame1->title().isEmpty());
+    QCOMPARE(form.Text1[16]->palette().color(QPalette::Base), QColor(255, 255, 192));
+
+    form.OpenChosenLogFile(BrowseLog);  // charts channel 1, the highlight stays on 16
+    QCOMPARE(form.Frame1->title(), QStringLiteral("Solar Panel 2    [mA]"));
+    QCOMPARE(form.MSChart1->RowCount(), 1);
+    QVERIFY(form.Option1[16]->isChecked());
+
+    form.Option1[9]->click();
+    QCOMPARE(form.Frame1->title(), QStringLiteral("Startup Counter  []"));
+    QVERIFY(!form.Option1[16]->isChecked());
+    QCOMPARE(form.Text1[16]->palette().color(QPalette::Base), QColor(Qt::white));
+    form.Option1[9]->click();  // a second click keeps the selection
+    QVERIFY(form.Option1[9]->isChecked());
+
+    form.Option1[28]->click();  // status channel over mixed pages: -0.001 for pages 1 to 3
+    QCOMPARE(form.MSChart1->RowCount(), 6);
+    QCOMPARE(form.MSChart1->PointDescription(2), QStringLiteral("Row 2, frame 2: -0.001"));
+    QCOMPARE(form.MSChart1->PointDescription(4), QStringLiteral("Row 4, frame 4: 4"));
+
+    form.Option1[15]->click();  // carried by one frame only: row 1 is frame 5
+    QCOMPARE(form.MSChart1->PointDescription(1), QStringLiteral("Row 1, frame 5: 1 V"));
+  }
+
+  // The real program, offscreen: opens the example log and saves a picture of its window.
+  void smokeRunOfTheProgram() {
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("window.png");
+    QProcess program;
+    program.start(VANTIX_DECODER_BINARY,
+                  {VANTIX_EXAMPLES_DIR "/sample-beacon.txt", "--screenshot", picture});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QImage image(picture);
+    QCOMPARE(image.width(), 856);
+    QVERIFY(image.height() > 654);  // the client area and the menu bar above it
+  }
+};
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"
