@@ -1,5 +1,5 @@
-// Texts and files the program writes: value texts, bus-time texts, CSV rows and whole-or-nothing
-// output files.
+// Texts and files the program writes: value texts, bus-time texts, CSV rows, the TLM report and
+// whole-or-nothing output files.
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,6 +10,8 @@
 #include "decoding/frame_decoder.h"
 #include "output/csv_table.h"
 #include "output/output_file.h"
+#include "output/tlm_report.h"
+#include "output/tlm_report_writer.h"
 #include "output/value_text.h"
 #include "presentation/bus_time_text.h"
 
@@ -27,6 +29,36 @@ std::string ReadFile(const QString& path) {
 }
 
 QStringList FilesIn(const QTemporaryDir& dir) { return QDir(dir.path()).entryList(QDir::Files); }
+
+// Joins report lines, each ended with CR LF as the report ends every line.
+QByteArray ReportLines(const QList<QByteArray>& lines) {
+  QByteArray text;
+  for (const QByteArray& line : lines) text += line + "\r\n";
+  return text;
+}
+
+QByteArray ReportHeader() {
+  std::string header;
+  output::AppendTlmHeader(header);
+  return QByteArray::fromStdString(header);
+}
+
+const std::string PageZeroFrame = std::string(FrameMarker) + "87D61200640058023F4402BC0202023412";
+
+// Lines 2-12 of the block of PageZeroFrame with "." as the separator.
+const QByteArray PageZeroTail = ReportLines({
+    "BusTime           : 1234567 sec   [14d 06:56:07]",
+    "",
+    "Solar Panel 1     : 93.32 mA",
+    "Solar Panel 1     : 18.31584282 C",
+    "Bus Pow Port Stat : 63 ",
+    "PL1 Temp          : 17.1658927 C",
+    "Battery Voltage   : 8.16 V",
+    "Power Mngmt  : 2 ",
+    "",
+    "----------------------------------------------------------------",
+    "",
+});
 
 }  // namespace
 
@@ -169,6 +201,253 @@ class TestOutput : public QObject {
     QVERIFY(renameProblem.has_value());
     QCOMPARE(renameProblem->Reason, std::string("Is a directory"));
     QCOMPARE(FilesIn(dir), QStringList{});
+  }
+
+  void reportPath_data() {
+    QTest::addColumn<QString>("logPath");
+    QTest::addColumn<QString>("reportPath");
+    QTest::newRow("dot folder kept") << "/home/u/.ham/beacon.kss" << "/home/u/.ham/beacon.tlm";
+    QTest::newRow("every extension cut") << "/logs/beacon.2013.kss" << "/logs/beacon.tlm";
+    QTest::newRow("dot in a folder name") << "/logs.old/beacon.kss" << "/logs.old/beacon.tlm";
+    QTest::newRow("relative folder") << "../logs/beacon.kss" << "../logs/beacon.tlm";
+    QTest::newRow("name without a dot") << "/logs/beacon" << "/logs/beacon.tlm";
+    QTest::newRow("name without a dot, dotted folder") << "/logs.old/beacon"
+                                                       << "/logs.old/beacon.tlm";
+    QTest::newRow("no folder") << "beacon.kss" << "beacon.tlm";
+    QTest::newRow("name starting with a dot") << "/logs/.hidden" << "/logs/.tlm";
+    QTest::newRow("a tlm log names itself") << "/logs/beacon.tlm" << "/logs/beacon.tlm";
+  }
+  void reportPath() {
+    QFETCH(QString, logPath);
+    QFETCH(QString, reportPath);
+    QCOMPARE(QString::fromStdString(output::ReportPathFor(logPath.toStdString())), reportPath);
+  }
+
+  void tlmHeader() {
+    const QByteArray header = ReportHeader();
+    const QList<QByteArray> lines = header.split('\n');
+    QCOMPARE(lines.size(), 4);  // three lines, then the empty piece after the last LF
+    const QByteArray title = lines[0].chopped(1);
+    QCOMPARE(lines[0].back(), '\r');
+    QCOMPARE(title.size(), 60);
+    QVERIFY(title.startsWith("VANTIX Telemetry Decoder "));
+    QVERIFY2(title.back() != ' ', "the credit notice ends in column 60");
+    for (const char c : title) QVERIFY(c >= ' ' && c <= '~');
+    QCOMPARE(lines[1], QByteArray(60, '=') + "\r");
+    QCOMPARE(lines[2], QByteArray("\r"));
+    QVERIFY(lines[3].isEmpty());
+  }
+
+  void tlmFrame_data() {
+    QTest::addColumn<QByteArray>("frameText");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QByteArray>("tail");
+    const QByteArray m = QByteArray::fromStdString(std::string(FrameMarker));
+    const QByteArray end = ReportLines({"", QByteArray(64, '-'), ""});
+    QTest::newRow("page 0, worked example")
+        << QByteArray::fromStdString(PageZeroFrame) << "." << PageZeroTail;
+    QTest::newRow("page 0, comma separator")
+        << QByteArray::fromStdString(PageZeroFrame) << ","
+        << ReportLines({"BusTime           : 1234567 sec   [14d 06:56:07]", "",
+                        "Solar Panel 1     : 93,32 mA", "Solar Panel 1     : 18,31584282 C",
+                        "Bus Pow Port Stat : 63 ", "PL1 Temp          : 17,1658927 C",
+                        "Battery Voltage   : 8,16 V", "Power Mngmt  : 2 "}) +
+               end;
+    // Page 4 carries no channel: only the status channel 20 holds a value, NotInPage.
+    QTest::newRow("page 4, channels it does not carry")
+        << m + "01000004" << "."
+        << ReportLines({"BusTime           : 1 sec   [00d 00:00:01]", "",
+                        "Solar Panel 1     :  C", "Bus Pow Port Stat :  ",
+                        "PL1 Temp          :  C", "Battery Voltage   :  V",
+                        "Power Mngmt  : -0.001 ", "PL1 Health Data   :  "}) +
+               end;
+    QTest::newRow("page 9 stops at channel 25")
+        << m + "02000009" << "."
+        << ReportLines({"BusTime           : 2 sec   [00d 00:00:02]", "",
+                        "Startup Counter   :  ", "PL2 Temp          :  C",
+                        "COMM Voltage      :  V", "Payload Curr      :  mA",
+                        "PL1 Science Data  :  "}) +
+               end;
+    QTest::newRow("page 28 lists channel 28 alone")
+        << m + "0300001C" << ","
+        << ReportLines({"BusTime           : 3 sec   [00d 00:00:03]", "",
+                        "Battery Charge    : -0,001 "}) +
+               end;
+    QTest::newRow("page 29 lists none")
+        << m + "0400001D" << "."
+        << ReportLines({"BusTime           : 4 sec   [00d 00:00:04]", ""}) + end;
+    QTest::newRow("page 40 lists none")
+        << m + "05000028" << "."
+        << ReportLines({"BusTime           : 5 sec   [00d 00:00:05]", ""}) + end;
+  }
+  void tlmFrame() {
+    QFETCH(QByteArray, frameText);
+    QFETCH(QString, separator);
+    QFETCH(QByteArray, tail);
+    FrameRecord record;
+    record.Line = frameText.toStdString();
+    const int page = DecodeFrame(record.Line, record);
+    std::string text;
+    output::AppendTlmFrameTail(text, record, page, separator.toStdString());
+    QCOMPARE(QByteArray::fromStdString(text), tail);
+    text.clear();
+    output::AppendTlmFrame(text, record, page, separator.toStdString());
+    QCOMPARE(QByteArray::fromStdString(text), frameText + "\r\n" + tail);
+  }
+
+  void framesSavedText_data() {
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << qint64{0} << "0 frames saved to /logs/beacon.tlm";
+    QTest::newRow("one, no singular") << qint64{1} << "1 frames saved to /logs/beacon.tlm";
+    QTest::newRow("worked example") << qint64{3} << "3 frames saved to /logs/beacon.tlm";
+    QTest::newRow("beyond 32 bits") << qint64{5'000'000'000}
+                                    << "5000000000 frames saved to /logs/beacon.tlm";
+  }
+  void framesSavedText() {
+    QFETCH(qint64, count);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(output::FramesSavedText(count, "/logs/beacon.tlm")), text);
+  }
+
+  // Whole blocks (the window's way) and streamed frames (the command line's way) in one report;
+  // the report path shows nothing until Finish.
+  void reportWriterWritesHeaderAndBlocks() {
+    QTemporaryDir dir;
+    const std::string log = dir.filePath("beacon.kss").toStdString();
+    output::TlmReportWriter writer;
+    QVERIFY(!writer.Begin(log, ",").has_value());
+    QCOMPARE(writer.Path(), dir.filePath("beacon.tlm").toStdString());
+
+    FrameRecord record;
+    record.Line = PageZeroFrame + " and what follows in the line";
+    const int page = DecodeFrame(record.Line, record);
+    writer.AddFrame(record, page);
+    // A streamed frame decodes into a record of its own: nothing of the page-0 frame shows.
+    const std::string pageFour = std::string(FrameMarker) + "01000004";
+    writer.FramePiece(pageFour);
+    writer.FrameEnd();
+    QCOMPARE(writer.FramesWritten(), std::int64_t{2});
+    QVERIFY(!QFile::exists(dir.filePath("beacon.tlm")));
+
+    QVERIFY(!writer.Finish().has_value());
+    std::string expected;
+    output::AppendTlmHeader(expected);
+    output::AppendTlmFrame(expected, record, page, ",");
+    FrameRecord fresh;
+    fresh.Line = pageFour;
+    output::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ",");
+    QCOMPARE(ReadFile(dir.filePath("beacon.tlm")), expected);
+    QVERIFY(QByteArray::fromStdString(expected).contains("Solar Panel 1     : 93,32 mA\r\n"));
+    QCOMPARE(FilesIn(dir), QStringList{"beacon.tlm"});
+    QCOMPARE(writer.FramesWritten(), std::int64_t{2});
+  }
+
+  void reportWriterWithoutFramesWritesTheHeader() {
+    QTemporaryDir dir;
+    output::TlmReportWriter writer;
+    QVERIFY(!writer.Begin(dir.filePath("empty.log").toStdString(), ".").has_value());
+    QVERIFY(!writer.Finish().has_value());
+    QCOMPARE(QByteArray::fromStdString(ReadFile(dir.filePath("empty.tlm"))), ReportHeader());
+    QCOMPARE(writer.FramesWritten(), std::int64_t{0});
+  }
+
+  // A 5 MB line goes through in pieces and comes out byte for byte, its head decoded even when
+  // split across pieces; the next frame starts afresh, and Finish ends a frame left open.
+  void reportWriterStreamsLongLines() {
+    QTemporaryDir dir;
+    output::TlmReportWriter writer;
+    QVERIFY(!writer.Begin(dir.filePath("long.kss").toStdString(), ".").has_value());
+
+    std::string longLine = PageZeroFrame;
+    longLine.append(5'000'000, 'x');
+    const std::string_view rest(longLine);
+    writer.FramePiece(rest.substr(0, 5));
+    writer.FramePiece(rest.substr(5, 20));
+    for (std::size_t at = 25; at < rest.size(); at += 65536) {
+      writer.FramePiece(rest.substr(at, 65536));
+    }
+    writer.FrameEnd();
+    const std::string pageFour = std::string(FrameMarker) + "01000004";
+    writer.FramePiece(pageFour);
+    writer.FrameEnd();
+    writer.FramePiece(PageZeroFrame);
+    QVERIFY(!writer.Finish().has_value());
+
+    std::string expected;
+    output::AppendTlmHeader(expected);
+    expected += longLine + "\r\n" + PageZeroTail.toStdString();
+    FrameRecord fresh;
+    fresh.Line = pageFour;
+    output::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ".");
+    expected += PageZeroFrame + "\r\n" + PageZeroTail.toStdString();
+    const std::string written = ReadFile(dir.filePath("long.tlm"));
+    QCOMPARE(written.size(), expected.size());
+    QVERIFY(written == expected);  // no QCOMPARE: it would print 5 MB on a mismatch
+    QCOMPARE(writer.FramesWritten(), std::int64_t{3});
+  }
+
+  void reportWriterRefusesTheLog_data() {
+    QTest::addColumn<QString>("reportPath");  // empty: derived from the log's path
+    QTest::newRow("derived from a .tlm log") << "";
+    QTest::newRow("the log's path given") << "beacon.tlm";
+    QTest::newRow("another spelling") << "./beacon.tlm";
+    QTest::newRow("a link to the log") << "link.tlm";
+  }
+  void reportWriterRefusesTheLog() {
+    QFETCH(QString, reportPath);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.tlm");
+    const std::string logBytes = PageZeroFrame + "\r\n";
+    std::ofstream(log.toStdString(), std::ios::binary) << logBytes;
+    QVERIFY(QFile::link(log, dir.filePath("link.tlm")));
+    const QStringList before = FilesIn(dir);
+
+    output::TlmReportWriter writer;
+    const std::string target = dir.filePath(reportPath).toStdString();
+    const auto problem = reportPath.isEmpty() ? writer.Begin(log.toStdString(), ".")
+                                              : writer.BeginAt(target, log.toStdString(), ".");
+    QVERIFY(problem.has_value());
+    QCOMPARE(problem->Path, reportPath.isEmpty() ? log.toStdString() : target);
+    QCOMPARE(problem->Reason, std::string("is the log itself; no report is written"));
+    writer.AddFrame(FrameRecord{}, 0);
+    const auto finished = writer.Finish();
+    QVERIFY(finished.has_value());
+    QCOMPARE(finished->Reason, std::string("no report is open"));
+    QCOMPARE(ReadFile(log), logBytes);
+    QCOMPARE(FilesIn(dir), before);
+  }
+
+  void reportWriterLeavesNoFileOnFailure() {
+    QTemporaryDir dir;
+    const std::string intoMissingFolder = dir.filePath("no/such/beacon.kss").toStdString();
+    output::TlmReportWriter missing;
+    const auto problem = missing.Begin(intoMissingFolder, ".");
+    QVERIFY(problem.has_value());
+    QCOMPARE(problem->Path, dir.filePath("no/such/beacon.tlm").toStdString());
+    QCOMPARE(problem->Reason, std::string("No such file or directory"));
+
+    // A folder in the way: the report is written, but cannot take the folder's place.
+    QVERIFY(QDir(dir.path()).mkdir("taken.tlm"));
+    output::TlmReportWriter onFolder;
+    QVERIFY(!onFolder.Begin(dir.filePath("taken.kss").toStdString(), ".").has_value());
+    onFolder.FramePiece(PageZeroFrame);
+    onFolder.FrameEnd();
+    const auto renameProblem = onFolder.Finish();
+    QVERIFY(renameProblem.has_value());
+    QCOMPARE(renameProblem->Reason, std::string("Is a directory"));
+    QCOMPARE(FilesIn(dir), QStringList{});
+
+    // Never finished: the earlier report stays as it was.
+    std::ofstream(dir.filePath("old.tlm").toStdString(), std::ios::binary) << "earlier report";
+    {
+      output::TlmReportWriter abandoned;
+      QVERIFY(!abandoned.Begin(dir.filePath("old.kss").toStdString(), ".").has_value());
+      abandoned.FramePiece(PageZeroFrame);
+      abandoned.FrameEnd();
+    }
+    QCOMPARE(ReadFile(dir.filePath("old.tlm")), std::string("earlier report"));
+    QCOMPARE(FilesIn(dir), QStringList{"old.tlm"});
   }
 };
 

@@ -17,6 +17,8 @@
 #include "decoding/frame_store.h"
 #include "presentation/channel_chart.h"
 #include "presentation/frame_view.h"
+#include "output/screenshot_names.h"
+#include "shell/about_window.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
 
@@ -31,6 +33,7 @@ const QString Marker = QStringLiteral("vantix.sat    ");
 struct FakeDesktop {
   QStringList messages;
   QString chosenFile;
+  QStringList openedUrls;
 
   FakeDesktop() {
     shell::TheDesktop().ChooseLogFile = [this](QWidget*) { return chosenFile; };
@@ -38,6 +41,7 @@ struct FakeDesktop {
                                              const QString& text) {
       messages << title + ": " + text;
     };
+    shell::TheDesktop().OpenUrl = [this](const QUrl& url) { openedUrls << url.toString(); };
   }
 };
 
@@ -65,6 +69,43 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
+// A stand-in converter on the PATH that writes its arguments, one per line, beside itself.
+struct FakeConverter {
+  QTemporaryDir dir;
+  QByteArray oldPath = qgetenv("PATH");
+
+  explicit FakeConverter(bool installed = true) {
+    if (installed) {
+      const QString script = dir.filePath("nconvert");
+      WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                        "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+      QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Without the converter the PATH holds only the empty folder, so none is found.
+    qputenv("PATH", installed ? dir.path().toLocal8Bit() + ":" + oldPath : dir.path().toLocal8Bit());
+  }
+  ~FakeConverter() { qputenv("PATH", oldPath); }
+
+  // The arguments it was started with, once it has run.
+  QStringList Arguments() const {
+    const QString file = dir.filePath("args");
+    for (int waited = 0; waited < 100 && !QFileInfo::exists(file); ++waited) QTest::qWait(50);
+    QFile args(file);
+    if (!args.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLocal8Bit(args.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
+};
+
+QList<shell::Form2*> InfoWindows() {
+  QList<shell::Form2*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* info = qobject_cast<shell::Form2*>(widget); info && info->isVisible()) {
+      windows << info;
+    }
+  }
+  return windows;
+}
+
 }  // namespace
 
 class TestWindow : public QObject {
@@ -75,6 +116,7 @@ class TestWindow : public QObject {
  private slots:
   void init() {
     decoding::FrameCount = 0;
+    desktop_.openedUrls.clear();
     decoding::CurrentFile.clear();
     desktop_.messages.clear();
     desktop_.chosenFile.clear();
@@ -314,6 +356,103 @@ class TestWindow : public QObject {
 
     form.Option1[15]->click();  // carried by one frame only: row 1 is frame 5
     QCOMPARE(form.MSChart1->PointDescription(1), QStringLiteral("Row 1, frame 5: 1 V"));
+  }
+
+  void captureSavesTheBitmapAndStartsTheConverter() {
+    FakeConverter converter;
+    QTemporaryDir images;
+    QVERIFY(QDir(images.path()).mkdir("my shots"));
+    Form1 form;
+    form.show();
+    shell::ImagePath = images.filePath("my shots").toStdString() + "/";
+    decoding::CurrentFile = "/logs/vantix_beacon.kss";
+    form.Command1->click();
+    const QString bitmap = images.filePath("my shots/vantix_beacon.bmp");
+    QVERIFY(desktop_.messages.isEmpty());
+    QCOMPARE(QImage(bitmap).size(), QSize(856, 654));
+    QCOMPARE(form.Text4->text(), bitmap + " saved");
+    QCOMPARE(form.Label3->text(), images.filePath("my shots/vantix_beacon.png") +
+                                      " converted and saved");
+    QCOMPARE(converter.Arguments(),
+             (QStringList{"-out", "png", "-transpcolor", "224", "224", "224", "-colors", "256",
+                          "-quiet", "-D", bitmap}));
+    QCOMPARE(form.Picture2->size(), form.ClientArea->size());
+    QVERIFY(form.Picture2->isHidden());
+  }
+
+  void captureWithoutConverterSaysSo() {
+    FakeConverter converter(false);
+    QTemporaryDir images;
+    Form1 form;
+    shell::ImagePath = images.path().toStdString() + "/";
+    form.Command1->click();
+    const QString bitmap = images.filePath("vantix_.bmp");
+    QCOMPARE(desktop_.messages, QStringList{"Error: nconvert.exe not found"});
+    QVERIFY(QFileInfo::exists(bitmap));  // the bitmap stays, unconverted
+    QCOMPARE(form.Text4->text(), bitmap + " saved");
+    QCOMPARE(form.Label3->text(), QStringLiteral("BusTime:"));
+  }
+
+  void captureRefusesToWriteOverTheLogOrIntoNowhere() {
+    FakeConverter converter;
+    QTemporaryDir folder;
+    const QString log = folder.filePath("vantix_beacon.bmp");  // a log named like the image
+    const QByteArray logBytes = (Marker + "87D61200640058023F4402BC0202023412\r\n").toLatin1();
+    WriteFile(log, logBytes);
+    Form1 form;
+    form.OpenChosenLogFile(log);
+    shell::ImagePath = folder.path().toStdString() + "/";
+    form.Command1->click();
+    QCOMPARE(desktop_.messages.size(), 1);
+    QVERIFY(desktop_.messages[0].contains("is the log file itself"));
+    QFile logFile(log);
+    QVERIFY(logFile.open(QIODevice::ReadOnly));
+    QCOMPARE(logFile.readAll(), logBytes);
+
+    shell::ImagePath = folder.filePath("missing").toStdString() + "/";
+    form.Command1->click();
+    QCOMPARE(desktop_.messages.size(), 2);
+    QVERIFY(desktop_.messages[1].contains(folder.filePath("missing/vantix_beacon.bmp")));
+    QVERIFY(desktop_.messages[1].contains("No such file or directory"));
+    QVERIFY(!form.Text4->text().endsWith(" saved"));
+    QVERIFY(!QFileInfo::exists(converter.dir.filePath("args")));
+  }
+
+  void settingsFileIsReadAtStart() {
+    const QString conf = QCoreApplication::applicationDirPath() + "/conf.ini";
+    WriteFile(conf, "#test\r\nSCREENSHOT=no\r\nIMAGE_PATH = /tmp/Shots/ \r\n");
+    Form1 hidden;
+    QFile::remove(conf);
+    QVERIFY(hidden.Command1->isHidden());
+    QCOMPARE(shell::ImagePath, std::string("/tmp/Shots/"));
+  }
+
+  void infoWindowIsOneAndOpensItsLinks() {
+    Form1 form;
+    form.MnuInfo->trigger();
+    form.MnuInfo->trigger();
+    QCOMPARE(InfoWindows().size(), 1);
+    shell::Form2* info = InfoWindows().first();
+    QCOMPARE(info->windowTitle(), QStringLiteral("Info"));
+    QCOMPARE(info->Label2->text(), QStringLiteral("Version 1.3    (19 Sep 2013)"));
+    QCOMPARE(info->Image1->pixmap().size(), QSize(280, 210));
+    QTest::mouseClick(info->Label4, Qt::LeftButton);
+    QTest::mouseClick(info->Label5, Qt::LeftButton);
+    QTest::mouseClick(info->Label4, Qt::LeftButton);
+    QCOMPARE(desktop_.openedUrls,
+             (QStringList{info->Label4->text(), "mailto:" + info->Label5->text(),
+                          info->Label4->text()}));
+    info->close();  // closing deletes it; "Info" then makes a new one
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(InfoWindows().isEmpty());
+    form.MnuInfo->trigger();
+    QCOMPARE(InfoWindows().size(), 1);
+    QCOMPARE(InfoWindows().first()->Label2->text(), QStringLiteral("Version 1.3    (19 Sep 2013)"));
+  }
+
+  void linksLoseOnlyTheirBlanks() {
+    shell::OpenLink(QStringLiteral("  https://vantix.example.org/  "));
+    QCOMPARE(desktop_.openedUrls, QStringList{"https://vantix.example.org/"});
   }
 
   // The real program, offscreen: opens the example log and saves a picture of its window.

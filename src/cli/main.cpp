@@ -1,4 +1,4 @@
-// vantix-tlm: batch CSV of received-frames logs, on the decoding core alone.
+// vantix-tlm: batch reports and CSV of received-frames logs, on the decoding core alone.
 
 #include <cstdio>
 #include <optional>
@@ -7,19 +7,25 @@
 #include <vector>
 
 #include "cli/csv_command.h"
+#include "cli/report_command.h"
 
 namespace {
 
 constexpr std::string_view Usage =
     "Usage: vantix-tlm csv LOG [-o OUT]\n"
+    "       vantix-tlm report LOG [-o OUT]\n"
     "       vantix-tlm --help | --version\n"
     "\n"
     "Decodes every VANTIX beacon frame line of the received-frames log LOG.\n"
     "\n"
     "  csv        one CSV row per frame: frame number, bus time, data page and\n"
     "             the 29 channel values (empty where the frame carries none)\n"
-    "  -o OUT     write to the file OUT instead of standard output; OUT is\n"
-    "             replaced only once it is complete\n"
+    "  report     the readable report: a block per frame with six channels of\n"
+    "             its data page, the locale's decimal separator; written to\n"
+    "             LOG's name up to its first \".\" plus \".tlm\", in LOG's folder\n"
+    "  -o OUT     write to the file OUT instead of standard output (csv) or\n"
+    "             the report path (report); OUT is replaced only once it is\n"
+    "             complete\n"
     "  --help     show this help\n"
     "  --version  show the version\n";
 
@@ -79,10 +85,11 @@ int main(int argc, char** argv) {
     std::printf("vantix-tlm %s\n", VANTIX_VERSION);
     return 0;
   }
-  if (command != "csv") return UsageError("unknown command " + command);
+  if (command != "csv" && command != "report") return UsageError("unknown command " + command);
 
   std::string error;
   const auto files = ParseFileArguments({args.begin() + 1, args.end()}, error);
   if (!files) return UsageError(error);
+  if (command == "report") return cli::RunReportCommand(files->Log, files->Out);
   return cli::RunCsvCommand(files->Log, files->Out);
 }

@@ -32,6 +32,21 @@ void ForEachPastedLine(std::string_view text, OnLine&& onLine) {
   }
 }
 
+// Calls onLine(std::string_view) for each line of file bytes held in memory, cut as log and
+// settings files are: a line ends at CR LF or at a lone CR, and a lone LF is an ordinary
+// character. The last line needs no line end; bytes that end with a line end have no empty line
+// after it, and empty bytes have no line.
+template <typename OnLine>
+void ForEachFileLine(std::string_view bytes, OnLine&& onLine) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\r');
+    onLine(bytes.substr(0, end));
+    if (end == std::string_view::npos) return;
+    bytes.remove_prefix(end + 1);
+    if (!bytes.empty() && bytes.front() == '\n') bytes.remove_prefix(1);
+  }
+}
+
 // What a LogScanner reports. Each frame arrives as one or more pieces of its frame text, in order,
 // followed by one FrameEnd; the pieces joined are the frame text exactly. A piece is valid only
 // during the call.

@@ -1,5 +1,6 @@
 #include "shell/desktop.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 
 namespace shell {
@@ -21,7 +22,8 @@ void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& titl
 }  // namespace
 
 Desktop& TheDesktop() {
-  static Desktop desktop{ChooseLogFileWithDialog, ShowMessageBox};
+  static Desktop desktop{ChooseLogFileWithDialog, ShowMessageBox,
+                         [](const QUrl& url) { QDesktopServices::openUrl(url); }};
   return desktop;
 }
 

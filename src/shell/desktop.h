@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class QWidget;
@@ -19,6 +20,9 @@ struct Desktop {
   std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                      const QString& text)>
       ShowMessage;
+  // Hands a link or a "mailto:" address to the desktop, which opens it with its program. Whether
+  // that worked is not looked at: a desktop without a browser simply does nothing.
+  std::function<void(const QUrl& url)> OpenUrl;
 };
 
 // The desktop the program talks to: the real dialogs unless a test has replaced them.

@@ -18,8 +18,12 @@
 #include <QVBoxLayout>
 
 #include "decoding/frame_sources.h"
+#include "output/screenshot_export.h"
+#include "output/screenshot_names.h"
 #include "presentation/channel_chart.h"
 #include "presentation/frame_view.h"
+#include "shell/about_window.h"
+#include "shell/settings_file.h"
 
 // The icon and other resources live in this static library; they must be registered by hand.
 static void RegisterResources() { Q_INIT_RESOURCE(resources); }
@@ -141,7 +145,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   RunStartUpSequence();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() { delete infoWindow_; }  // "Exit" closes the Info window too
 
 void Form1::BuildLayout() {
   ClientArea = new QWidget(this);
@@ -277,17 +281,35 @@ void Form1::ConnectEvents() {
     connect(Option1[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
             [this, i] { presentation::OnChannelSelected(*this, i); });
   }
+  connect(Command1, &QPushButton::clicked, this, [this] { output::CaptureWindow(*this); });
   connect(MenuTextFileOpen, &QAction::triggered, this, [this] { decoding::OpenTextFile(*this); });
+  connect(MnuInfo, &QAction::triggered, this, &Form1::ShowInfoWindow);
   // "Exit" ends everything at once, the Info window included, without asking.
   connect(MenuFileExit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
 }
 
 void Form1::RunStartUpSequence() {
-  const std::string programFolder = QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
-  ImagePath = programFolder + FolderSeparator;
-  ConfPath = programFolder + FolderSeparator + "conf.ini";
+  const std::string programFolder =
+      QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
+  ImagePath = programFolder + output::FolderSeparator;
+  ConfPath = programFolder + output::FolderSeparator + "conf.ini";
+  ReadSettings();
   Picture2->hide();
   decoding::ResetTables(*this);
+}
+
+void Form1::ReadSettings() {
+  const Settings settings = ReadSettingsFile(ConfPath);
+  if (settings.ImagePath) ImagePath = *settings.ImagePath;
+  if (settings.ShowScreenshotButton) Command1->setVisible(*settings.ShowScreenshotButton);
+}
+
+void Form1::ShowInfoWindow() {
+  // One Info window at most: while it is open, "Info" brings the same one forward.
+  if (!infoWindow_) infoWindow_ = new Form2;
+  infoWindow_->show();
+  infoWindow_->raise();
+  infoWindow_->activateWindow();
 }
 
 void Form1::OpenChosenLogFile(const QString& path) { decoding::OpenLogFile(*this, path); }
@@ -301,6 +323,11 @@ void Form1::showEvent(QShowEvent* event) {
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  output::FitCapturePicture(*this);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

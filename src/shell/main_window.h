@@ -4,6 +4,7 @@
 // events and its start-up sequence.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <string>
 
@@ -25,13 +26,12 @@ class ChannelChartView;
 
 namespace shell {
 
+class Form2;
+
 // The prefix of the capture's image files and the path of the settings file, set at start-up
 // from the program's folder.
 extern std::string ImagePath;
 extern std::string ConfPath;
-
-// The folder separator of this platform.
-inline constexpr char FolderSeparator = '/';
 
 class Form1 : public QMainWindow {
   Q_OBJECT
@@ -72,6 +72,7 @@ class Form1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -80,8 +81,11 @@ class Form1 : public QMainWindow {
   void BuildMenus();
   void ConnectEvents();
   void RunStartUpSequence();
+  void ReadSettings();
+  void ShowInfoWindow();
 
   bool centred_ = false;
+  QPointer<Form2> infoWindow_;  // the one Info window while it is open
 };
 
 }  // namespace shell

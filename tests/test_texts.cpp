@@ -1,0 +1,206 @@
+// The window's pure rules, tested without a window: value-box texts, chart points and spacing,
+// settings lines and the capture's file names.
+
+#include <QtTest>
+
+#include "decoding/frame_decoder.h"
+#include "decoding/frame_loading.h"
+#include "output/screenshot_names.h"
+#include "presentation/chart_points.h"
+#include "presentation/value_box_text.h"
+#include "shell/settings_file.h"
+
+using namespace decoding;
+using presentation::ValueBoxUpdate;
+
+Q_DECLARE_METATYPE(decoding::ChannelValue)
+
+namespace {
+
+// "set:<text>", "clear" or "keep".
+QString Describe(const ValueBoxUpdate& update) {
+  switch (update.What) {
+    case ValueBoxUpdate::Action::Set:
+      return "set:" + QString::fromStdString(update.Text);
+    case ValueBoxUpdate::Action::Clear:
+      return "clear";
+    case ValueBoxUpdate::Action::Keep:
+      break;
+  }
+  return "keep";
+}
+
+}  // namespace
+
+class TestTexts : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void valueBox_data() {
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<ChannelValue>("value");
+    QTest::addColumn<bool>("showAll");
+    QTest::addColumn<QString>("update");
+    QTest::newRow("integer") << 8 << ChannelValue{63} << true << "set:63";
+    QTest::newRow("integer 1 is a reading") << 24 << ChannelValue{1} << false << "set:1";
+    QTest::newRow("two decimals") << 0 << ChannelValue{3.14159} << true << "set:3.14";
+    QTest::newRow("padded decimals") << 16 << ChannelValue{0.5} << true << "set:0.50";
+    QTest::newRow("negative") << 16 << ChannelValue{-0.03} << true << "set:-0.03";
+    QTest::newRow("calibrated 1.0 is a reading") << 15 << ChannelValue{1.0} << false << "set:1.00";
+    QTest::newRow("rounds to zero without a sign") << 4 << ChannelValue{-0.004} << true << "set:0.00";
+    QTest::newRow("no grouping") << 14 << ChannelValue{123456.789} << true << "set:123456.79";
+    QTest::newRow("absent, hold on") << 0 << ChannelValue{NoValue{}} << true << "keep";
+    QTest::newRow("absent, hold off") << 0 << ChannelValue{NoValue{}} << false << "clear";
+    QTest::newRow("power state 1") << 20 << ChannelValue{1} << false << "set:DUTY CYCLE";
+    QTest::newRow("power state 3") << 20 << ChannelValue{3} << false << "set:ABS TIME MODE";
+    QTest::newRow("power 7 has no text") << 20 << ChannelValue{7} << true << "set:7";
+    QTest::newRow("power absent, hold on") << 20 << ChannelValue{NoValue{}} << true << "keep";
+    QTest::newRow("power absent, hold off") << 20 << ChannelValue{NoValue{}} << false << "clear";
+    QTest::newRow("power not in page") << 20 << ChannelValue{NotInPage} << true << "clear";
+    QTest::newRow("charge 0") << 28 << ChannelValue{0} << true << "set:CHARGING";
+    QTest::newRow("charge 1") << 28 << ChannelValue{1} << true << "set:FULL";
+    QTest::newRow("charge 4") << 28 << ChannelValue{4} << true << "set:DISCHARGING <7.3V";
+    QTest::newRow("charge 5 has no text") << 28 << ChannelValue{5} << false << "set:5";
+  }
+  void valueBox() {
+    QFETCH(int, channel);
+    QFETCH(ChannelValue, value);
+    QFETCH(bool, showAll);
+    QFETCH(QString, update);
+    QCOMPARE(Describe(presentation::ValueBoxUpdateFor(channel, value, showAll, ".")), update);
+  }
+
+  void twoDecimalsTakeTheLocaleSeparator() {
+    QCOMPARE(presentation::TwoDecimalText(8.157, ","), std::string("8,16"));
+  }
+
+  void rowsPerLabel_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("100: automatic") << 100 << 0;
+    QTest::newRow("101") << 101 << 5;
+    QTest::newRow("110: half to even 6") << 110 << 6;
+    QTest::newRow("130: half to even 6") << 130 << 6;
+    QTest::newRow("150: half to even 8") << 150 << 8;
+    QTest::newRow("169") << 169 << 8;
+    QTest::newRow("171") << 171 << 9;
+    QTest::newRow("999") << 999 << 50;
+  }
+  void rowsPerLabel() {
+    QFETCH(int, points);
+    QFETCH(int, rows);
+    QCOMPARE(presentation::RowsPerLabel(points), rows);
+  }
+
+  void chartCaption() {
+    QCOMPARE(presentation::ChartCaption(16), std::string("Battery Voltage  [V]"));
+    QCOMPARE(presentation::ChartCaption(9), std::string("Startup Counter  []"));
+    QCOMPARE(presentation::ChartCaption(20), std::string("Power Mngmt []"));
+  }
+
+  void chartPointsSkipAbsentValues() {
+    const std::string m(FrameMarker);
+    // Pages 0, 1, 0 and 4: channel 28 is a state, NotInPage, a state, NotInPage; channel 0 is
+    // carried by the two page-0 frames only, the second with the reading -1.76.
+    LoadPastedFrames(m + "87D61200640058023F4402BC0202023412\r\n" + m + "00000001\r\n" + m +
+                     "00000000\r\n" + m + "00000004");
+    const auto charge = presentation::GatherChartPoints(28);
+    QCOMPARE(charge.size(), std::size_t{4});
+    QCOMPARE(charge[0].Value, 2.0);
+    QCOMPARE(charge[1].Value, NotInPage);
+    QCOMPARE(charge[3].Frame, 4);
+    const auto current = presentation::GatherChartPoints(0);
+    QCOMPARE(current.size(), std::size_t{2});
+    QCOMPARE(current[1].Frame, 3);
+    QCOMPARE(current[1].Value, -1.76);
+    QVERIFY(presentation::GatherChartPoints(2).empty());  // no page-2 frame
+  }
+
+  void settings_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("imagePath");  // "-" when not set
+    QTest::addColumn<QString>("button");     // "-", "shown" or "hidden"
+    QTest::newRow("empty file") << QByteArray() << "-" << "-";
+    QTest::newRow("example file")
+        << QByteArray("#decoder settings\r\nHEXFILE=NO\r\nimage_path = /home/u/Shots/\r\n"
+                      "SCREENSHOT=Yes\r\n")
+        << "/home/u/Shots/" << "shown";
+    QTest::newRow("lower case") << QByteArray("screenshot=yes") << "-" << "shown";
+    QTest::newRow("blanks around") << QByteArray("Screenshot =  yes  ") << "-" << "shown";
+    QTest::newRow("NO hides") << QByteArray("SCREENSHOT=NO") << "-" << "hidden";
+    QTest::newRow("Y hides") << QByteArray("SCREENSHOT=Y") << "-" << "hidden";
+    QTest::newRow("empty value hides") << QByteArray("SCREENSHOT=") << "-" << "hidden";
+    QTest::newRow("tab is not trimmed") << QByteArray("SCREENSHOT=YES\t") << "-" << "hidden";
+    QTest::newRow("key alone changes nothing") << QByteArray("SCREENSHOT") << "-" << "-";
+    QTest::newRow("empty key") << QByteArray("=YES\r\n=") << "-" << "-";
+    QTest::newRow("blank then # is no comment, no key") << QByteArray(" #SCREENSHOT=NO") << "-"
+                                                        << "-";
+    QTest::newRow("comment") << QByteArray("#SCREENSHOT=NO") << "-" << "-";
+    QTest::newRow("value after the first =") << QByteArray("IMAGE_PATH=/a=b/") << "/a=b/" << "-";
+    QTest::newRow("empty image path") << QByteArray("IMAGE_PATH=") << "" << "-";
+    QTest::newRow("image path keeps its case") << QByteArray("image_path=/Data/Img/")
+                                               << "/Data/Img/" << "-";
+    QTest::newRow("last line wins: shown") << QByteArray("SCREENSHOT=NO\r\nSCREENSHOT=YES")
+                                           << "-" << "shown";
+    QTest::newRow("last line wins: hidden") << QByteArray("SCREENSHOT=YES\rSCREENSHOT=NO")
+                                            << "-" << "hidden";
+    QTest::newRow("lone LF does not end a line")
+        << QByteArray("SCREENSHOT=NO\nSCREENSHOT=YES") << "-" << "hidden";
+    QTest::newRow("HEXFILE has no effect") << QByteArray("HEXFILE=YES\r\nHEXFILE=NO") << "-"
+                                           << "-";
+  }
+  void settings() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, imagePath);
+    QFETCH(QString, button);
+    const shell::Settings settings = shell::ParseSettings(file.toStdString());
+    QCOMPARE(settings.ImagePath ? QString::fromStdString(*settings.ImagePath) : QString("-"),
+             imagePath);
+    QCOMPARE(!settings.ShowScreenshotButton ? QString("-")
+                                            : *settings.ShowScreenshotButton ? "shown" : "hidden",
+             button);
+  }
+
+  void imagePaths_data() {
+    QTest::addColumn<QString>("currentFile");
+    QTest::addColumn<QString>("imagePath");
+    QTest::addColumn<QString>("bitmap");
+    QTest::newRow("usual") << "/logs/beacon.kss" << "/img/" << "/img/vantix_beacon.bmp";
+    QTest::newRow("prefix removed") << "/logs/vantix_beacon.kss" << "/img/"
+                                    << "/img/vantix_beacon.bmp";
+    QTest::newRow(".txt log") << "/logs/beacon.txt" << "/img/" << "/img/vantix_beacon.bmp";
+    QTest::newRow("upper-case extension") << "/logs/beacon.KSS" << "/img/"
+                                          << "/img/vantix_beacon.bmp";
+    QTest::newRow("last dot only") << "/logs/beacon.2013.kss" << "/img/"
+                                   << "/img/vantix_beacon.2013.bmp";
+    QTest::newRow("no extension") << "/logs/beacon" << "/img/" << "/img/vantix_beacon.bmp";
+    QTest::newRow("dot in a folder only") << "/logs.old/beacon" << "/img/"
+                                          << "/img/vantix_beacon.bmp";
+    QTest::newRow("no log") << "" << "/img/" << "/img/vantix_.bmp";
+    QTest::newRow("prefix without separator") << "/logs/beacon.kss" << "/img"
+                                              << "/imgvantix_beacon.bmp";
+    QTest::newRow("kss folder stays") << "/logs/beacon.kss" << "/opt/kss/"
+                                      << "/opt/kss/vantix_beacon.bmp";
+    QTest::newRow("blanks stay") << "/my logs/a b.kss" << "/my shots/"
+                                 << "/my shots/vantix_a b.bmp";
+  }
+  void imagePaths() {
+    QFETCH(QString, currentFile);
+    QFETCH(QString, imagePath);
+    QFETCH(QString, bitmap);
+    const std::string path = output::ImageFilePath(imagePath.toStdString(), currentFile.toStdString());
+    QCOMPARE(QString::fromStdString(path), bitmap);
+    QCOMPARE(output::ConvertedImagePath(path), path.substr(0, path.size() - 4) + ".png");
+  }
+
+  void converterArguments() {
+    const std::vector<std::string> expected{"-out",   "png",   "-transpcolor", "224",
+                                            "224",    "224",   "-colors",      "256",
+                                            "-quiet", "-D",    "/a b/x;y.bmp"};
+    QCOMPARE(output::ConverterArguments("/a b/x;y.bmp"), expected);
+  }
+};
+
+QTEST_APPLESS_MAIN(TestTexts)
+#include "test_texts.moc"
