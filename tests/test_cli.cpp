@@ -4,6 +4,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
+#include <string>
+#include <string_view>
+
+#include "output/tlm_report.h"
+
 namespace {
 
 struct Run {
@@ -12,8 +18,16 @@ struct Run {
   QByteArray err;
 };
 
-Run RunTool(const QStringList& arguments) {
+// Runs the tool; `environment` holds "NAME=value" settings added to this process's environment.
+Run RunTool(const QStringList& arguments, const QStringList& environment = {}) {
   QProcess process;
+  if (!environment.isEmpty()) {
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : environment) {
+      variables.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    }
+    process.setProcessEnvironment(variables);
+  }
   process.start(VANTIX_TLM_BINARY, arguments);
   process.waitForFinished(60000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -40,6 +54,37 @@ const QByteArray Header =
     "PL1 Health Data,PL1 Science Data,PL2 Health Data,PL2 Science Data,Battery Charge\n";
 
 const QByteArray Marker = "vantix.sat    ";
+
+// Joins report lines, each ended with CR LF as the report ends every line.
+QByteArray ReportLines(const QList<QByteArray>& lines) {
+  QByteArray text;
+  for (const QByteArray& line : lines) text += line + "\r\n";
+  return text;
+}
+
+QByteArray ReportHeader() {
+  std::string header;
+  output::AppendTlmHeader(header);
+  return QByteArray::fromStdString(header);
+}
+
+const QByteArray BlockEnd = ReportLines({"", QByteArray(64, '-'), ""});
+
+// An installed locale whose decimal separator is a comma, or an empty name when there is none.
+QByteArray CommaLocale() {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  QByteArray found;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8",
+                           "es_ES.UTF-8", "it_IT.UTF-8", "ru_RU.UTF-8", "pt_BR.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr &&
+        std::string_view(std::localeconv()->decimal_point) == ",") {
+      found = name;
+      break;
+    }
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  return found;
+}
 
 }  // namespace
 
@@ -139,6 +184,141 @@ class TestCli : public QObject {
     QCOMPARE(QFileInfo(dir.filePath("log.txt")).lastModified(), logTime);
   }
 
+  // A small log: a comment, the page-0 example after a time, the page-1 example in lower case with
+  // trailing bytes, a page-4 frame as the last line without line end.
+  void reportWritesEveryFrameBesideTheLog() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.2013.kss");
+    const QByteArray pageZero = Marker + "87D61200640058023F4402BC0202023412";
+    const QByteArray pageOne = Marker + "87d61201640058023f4402bc0202023412 rx ok";
+    const QByteArray pageFour = Marker + "01000004";
+    const QByteArray logBytes =
+        "# received frames\r\n12:00:01 " + pageZero + "\r\n" + pageOne + "\r\n" + pageFour;
+    WriteAll(log, logBytes);
+    const QByteArray expected =
+        ReportHeader() + pageZero + "\r\n" +
+        ReportLines({"BusTime           : 1234567 sec   [14d 06:56:07]", "",
+                     "Solar Panel 1     : 93.32 mA", "Solar Panel 1     : 18.31584282 C",
+                     "Bus Pow Port Stat : 63 ", "PL1 Temp          : 17.1658927 C",
+                     "Battery Voltage   : 8.16 V", "Power Mngmt  : 2 "}) +
+        BlockEnd + pageOne + "\r\n" +
+        ReportLines({"BusTime           : 1234567 sec   [14d 06:56:07]", "",
+                     "Solar Panel 2     : 94.28 mA", "Solar Panel 2     : 17.90706175 C",
+                     "Startup Counter   : 63 ", "PL2 Temp          : 17.0164924 C",
+                     "COMM Voltage      : 8.82 V", "Payload Curr      : 1.7562 mA"}) +
+        BlockEnd + pageFour + "\r\n" +
+        ReportLines({"BusTime           : 1 sec   [00d 00:00:01]", "", "Solar Panel 1     :  C",
+                     "Bus Pow Port Stat :  ", "PL1 Temp          :  C", "Battery Voltage   :  V",
+                     "Power Mngmt  : -0.001 ", "PL1 Health Data   :  "}) +
+        BlockEnd;
+
+    const QString beside = dir.filePath("beacon.tlm");
+    const Run run = RunTool({"report", log}, {"LC_ALL=C"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, "3 frames saved to " + beside.toUtf8() + "\n");
+    QVERIFY(run.err.isEmpty());
+    QCOMPARE(ReadAll(beside), expected);
+
+    const QString out = dir.filePath("elsewhere.txt");
+    const Run toOut = RunTool({"report", "-o", out, log}, {"LC_ALL=C"});
+    QCOMPARE(toOut.exitCode, 0);
+    QCOMPARE(toOut.out, "3 frames saved to " + out.toUtf8() + "\n");
+    QCOMPARE(ReadAll(out), expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{"beacon.2013.kss", "beacon.tlm", "elsewhere.txt"}));
+    QCOMPARE(ReadAll(log), logBytes);
+  }
+
+  void reportOfALogWithoutFramesHoldsTheHeader() {
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("quiet.log"), "no frame here\r\nnor here\r\n");
+    const Run run = RunTool({"report", dir.filePath("quiet.log")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, "0 frames saved to " + dir.filePath("quiet.tlm").toUtf8() + "\n");
+    QCOMPARE(ReadAll(dir.filePath("quiet.tlm")), ReportHeader());
+  }
+
+  void reportStreamsPastTheWindowLimitAndLongLines() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("long.txt");
+    const QByteArray longFrame = Marker + "0100000100" + QByteArray(3'000'000, 'y');
+    QByteArray bytes = QByteArray(1'000'000, 'x') + "\r\n" + longFrame + "\r\n";
+    for (int i = 0; i < 1500; ++i) bytes += "t " + Marker + "0200000200\r\n";  // beyond 999
+    WriteAll(log, bytes);
+    const Run run = RunTool({"report", log}, {"LC_ALL=C"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, "1501 frames saved to " + dir.filePath("long.tlm").toUtf8() + "\n");
+    const QByteArray report = ReadAll(dir.filePath("long.tlm"));
+    QCOMPARE(report.count("\r\nBusTime           : "), 1501);
+    QVERIFY(report.contains("\r\n" + longFrame + "\r\nBusTime           : 1 sec   [00d 00:00:01]"));
+    QVERIFY(report.endsWith(Marker + "0200000200\r\nBusTime           : 2 sec   [00d 00:00:02]\r\n"
+                            "\r\nSolar Panel 3     : 3.35 mA\r\n"
+                            "Solar Panel 3     : -15.16150451 C\r\n"
+                            "SC to Ground ID   : 0 \r\n"
+                            "MHX Current       : 2.54 mA\r\n"
+                            "Sensors Voltage   : -0.07 V\r\n"
+                            "Bus Data Page     : 0 \r\n" +
+                            BlockEnd));
+  }
+
+  // The separator follows the user's locale; only testable where a comma locale is installed.
+  void reportUsesTheLocaleDecimalSeparator() {
+    const QByteArray locale = CommaLocale();
+    if (locale.isEmpty()) QSKIP("no locale with a decimal comma is installed");
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("beacon.kss"), Marker + "87D61200640058023F4402BC0202023412\r\n");
+    const Run run = RunTool({"report", dir.filePath("beacon.kss")}, {"LC_ALL=" + locale});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray report = ReadAll(dir.filePath("beacon.tlm"));
+    QVERIFY(report.contains("\r\nSolar Panel 1     : 93,32 mA\r\n"));
+    QVERIFY(report.contains("\r\nSolar Panel 1     : 18,31584282 C\r\n"));
+  }
+
+  void reportFailuresNameThePathAndLeaveNoOutput_data() {
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("out");  // empty: the report path beside the log
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing log") << "missing.kss" << "" << "missing.kss"
+                                 << "No such file or directory";
+    QTest::newRow("folder as log") << "folder" << "" << "folder" << "Is a directory";
+    QTest::newRow("report folder missing") << "log.kss" << "no/out.tlm" << "no/out.tlm"
+                                           << "No such file or directory";
+    QTest::newRow("report onto a folder") << "log.kss" << "folder" << "folder"
+                                          << "Is a directory";
+    QTest::newRow("report beside onto a folder") << "taken.kss" << "" << "taken.tlm"
+                                                 << "Is a directory";
+    QTest::newRow("-o names the log") << "log.kss" << "log.kss" << "log.kss"
+                                      << "is the log itself";
+    QTest::newRow("a .tlm log derives itself") << "beacon.tlm" << "" << "beacon.tlm"
+                                               << "is the log itself";
+  }
+  void reportFailuresNameThePathAndLeaveNoOutput() {
+    QFETCH(QString, log);
+    QFETCH(QString, out);
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QByteArray logBytes = Marker + "87D61200640058023F4402BC0202023412\r\n";
+    for (const char* name : {"log.kss", "taken.kss", "beacon.tlm"}) {
+      WriteAll(dir.filePath(name), logBytes);
+    }
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QVERIFY(QDir(dir.path()).mkdir("taken.tlm"));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+
+    QStringList arguments{"report", dir.filePath(log)};
+    if (!out.isEmpty()) arguments << "-o" << dir.filePath(out);
+    const Run run = RunTool(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.contains(dir.filePath(named).toUtf8()), run.err.constData());
+    QVERIFY2(run.err.contains(reason.toUtf8()), run.err.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+    for (const QString& name : files) QCOMPARE(ReadAll(dir.filePath(name)), logBytes);
+  }
+
   void usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList{};
@@ -147,6 +327,10 @@ class TestCli : public QObject {
     QTest::newRow("two logs") << QStringList{"csv", "a.txt", "b.txt"};
     QTest::newRow("-o without a name") << QStringList{"csv", "a.txt", "-o"};
     QTest::newRow("unknown option") << QStringList{"csv", "--fast", "a.txt"};
+    QTest::newRow("report, no log") << QStringList{"report"};
+    QTest::newRow("report, two logs") << QStringList{"report", "a.kss", "b.kss"};
+    QTest::newRow("report, -o without a name") << QStringList{"report", "a.kss", "-o"};
+    QTest::newRow("report, two outputs") << QStringList{"report", "a.kss", "-o", "x", "-o", "y"};
   }
   void usageErrors() {
     QFETCH(QStringList, arguments);
@@ -160,6 +344,7 @@ class TestCli : public QObject {
     const Run help = RunTool({"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.startsWith("Usage: vantix-tlm csv LOG [-o OUT]"));
+    QVERIFY(help.out.contains("\n       vantix-tlm report LOG [-o OUT]\n"));
     const Run version = RunTool({"--version"});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("vantix-tlm 1."));

@@ -26,7 +26,14 @@ using shell::Form1;
 
 namespace {
 
-const QString BrowseLog = VANTIX_TEST_DATA_DIR "/browse.log";
+// The fixture log, copied into a folder of its own: loading it writes its report beside it.
+QString BrowseLogCopy() {
+  static QTemporaryDir folder;
+  const QString copy = folder.filePath("browse.log");
+  if (!QFileInfo::exists(copy)) QFile::copy(VANTIX_TEST_DATA_DIR "/browse.log", copy);
+  return copy;
+}
+const QString BrowseLog = BrowseLogCopy();
 const QString Marker = QStringLiteral("vantix.sat    ");
 
 // The message boxes the window showed, and the answer the open-file dialog gives.
@@ -358,6 +365,113 @@ class TestWindow : public QObject {
     QCOMPARE(form.MSChart1->PointDescription(1), QStringLiteral("Row 1, frame 5: 1 V"));
   }
 
+  void reportOfTheWindowEqualsTheCommandLine() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.2013.kss");
+    QVERIFY(QFile::copy(VANTIX_TEST_DATA_DIR "/awkward-lines.log", log));
+    Form1 form;
+    form.OpenChosenLogFile(log);
+    const QString report = dir.filePath("beacon.tlm");
+    QCOMPARE(form.Text4->text(), "9 frames saved to " + report);
+    QFile written(report);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const QList<QByteArray> lines = bytes.split('\n');
+    QCOMPARE(lines[0].size(), 61);  // 60 characters and the CR
+    QVERIFY(lines[0].startsWith("VANTIX Telemetry Decoder "));
+    const QByteArray firstBlock =
+        "vantix.sat    87D61200640058023F4402BC0202023412\r\n"
+        "BusTime           : 1234567 sec   [14d 06:56:07]\r\n"
+        "\r\n"
+        "Solar Panel 1     : 93.32 mA\r\n"
+        "Solar Panel 1     : 18.31584282 C\r\n"
+        "Bus Pow Port Stat : 63 \r\n"
+        "PL1 Temp          : 17.1658927 C\r\n"
+        "Battery Voltage   : 8.16 V\r\n"
+        "Power Mngmt  : 2 \r\n"
+        "\r\n"
+        "----------------------------------------------------------------\r\n"
+        "\r\n";
+    QVERIFY(bytes.contains("============================================================\r\n\r\n" +
+                           firstBlock));
+
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", QLocale::system().decimalPoint() == "," ? "de_DE.UTF-8" : "C");
+    tool.setProcessEnvironment(environment);
+    const QString fromTool = dir.filePath("tool.tlm");
+    tool.start(VANTIX_TLM_BINARY, {"report", log, "-o", fromTool});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    QFile toolReport(fromTool);
+    QVERIFY(toolReport.open(QIODevice::ReadOnly));
+    QCOMPARE(toolReport.readAll(), bytes);
+  }
+
+  void reportSwitchedOffWritesNothing() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.txt");
+    QVERIFY(QFile::copy(BrowseLog, log));
+    Form1 form;
+    form.WriteTLMFile->trigger();
+    form.WriteTLMFile->trigger();
+    QVERIFY(form.WriteTLMFile->isChecked());  // two clicks leave the mark as it was
+    form.WriteTLMFile->trigger();
+    form.OpenChosenLogFile(log);
+    QCOMPARE(decoding::FrameCount, std::int16_t{6});
+    QVERIFY(!QFileInfo::exists(dir.filePath("beacon.tlm")));
+    QVERIFY(form.Text4->text().isEmpty());
+  }
+
+  void reportNeverEmptiesTheLog() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.tlm");
+    QVERIFY(QFile::copy(BrowseLog, log));
+    QFile original(BrowseLog);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    Form1 form;
+    form.OpenChosenLogFile(log);
+    QCOMPARE(decoding::FrameCount, std::int16_t{6});
+    QVERIFY(desktop_.messages.isEmpty());
+    QCOMPARE(form.Text4->text(), log + " is the log itself; no report is written");
+    QFile after(log);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"beacon.tlm"});
+  }
+
+  void reportThatCannotBeWrittenIsSaidOnce() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.txt");
+    QVERIFY(QFile::copy(BrowseLog, log));
+    QVERIFY(QDir(dir.path()).mkdir("beacon.tlm"));  // a folder where the report would go
+    Form1 form;
+    form.OpenChosenLogFile(log);
+    QCOMPARE(decoding::FrameCount, std::int16_t{6});  // the load goes on
+    QCOMPARE(desktop_.messages.size(), 1);
+    QVERIFY(desktop_.messages[0].contains(dir.filePath("beacon.tlm")));
+    QVERIFY(desktop_.messages[0].contains("Is a directory"));
+    QVERIFY(!form.Text4->text().contains("saved"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"beacon.txt"});
+  }
+
+  void chartZoomReturnsToTheFullView() {
+    Form1 form;
+    form.show();
+    form.OpenChosenLogFile(BrowseLog);
+    QChart* chart = form.MSChart1->chart();
+    QCOMPARE(form.MSChart1->rubberBand(), QChartView::RectangleRubberBand);
+    chart->zoomIn();
+    QVERIFY(chart->isZoomed());
+    QTest::mouseDClick(form.MSChart1->viewport(), Qt::LeftButton);
+    QVERIFY(!chart->isZoomed());
+    chart->zoomIn();
+    chart->zoomIn();
+    QTest::mouseClick(form.MSChart1->viewport(), Qt::RightButton);
+    QVERIFY(!chart->isZoomed());
+  }
+
   void captureSavesTheBitmapAndStartsTheConverter() {
     FakeConverter converter;
     QTemporaryDir images;
@@ -459,15 +573,17 @@ class TestWindow : public QObject {
   void smokeRunOfTheProgram() {
     QTemporaryDir dir;
     const QString picture = dir.filePath("window.png");
+    const QString log = dir.filePath("sample-beacon.txt");
+    QVERIFY(QFile::copy(VANTIX_EXAMPLES_DIR "/sample-beacon.txt", log));
     QProcess program;
-    program.start(VANTIX_DECODER_BINARY,
-                  {VANTIX_EXAMPLES_DIR "/sample-beacon.txt", "--screenshot", picture});
+    program.start(VANTIX_DECODER_BINARY, {log, "--screenshot", picture});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     const QImage image(picture);
     QCOMPARE(image.width(), 856);
     QVERIFY(image.height() > 654);  // the client area and the menu bar above it
+    QVERIFY(QFileInfo::exists(dir.filePath("sample-beacon.tlm")));
   }
 };
 

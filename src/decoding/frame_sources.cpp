@@ -1,15 +1,20 @@
 #include "decoding/frame_sources.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "decoding/frame_decoder.h"
 #include "decoding/frame_loading.h"
 #include "decoding/frame_store.h"
 #include "decoding/log_file.h"
+#include "output/tlm_report.h"
+#include "output/tlm_report_writer.h"
 #include "presentation/channel_chart.h"
 #include "presentation/frame_view.h"
 #include "shell/desktop.h"
@@ -35,6 +40,20 @@ void ShowReadProblem(shell::Form1& form, const FileProblem& problem) {
       &form, QMessageBox::Warning, QStringLiteral("Open Text File"),
       QStringLiteral("%1 cannot be read: %2")
           .arg(QString::fromLocal8Bit(problem.Path), QString::fromLocal8Bit(problem.Reason)));
+}
+
+// A report that cannot be written is said once: in the status line when the report would be the
+// log itself (a refusal, not a fault), in a message box naming the path and the reason otherwise.
+void ShowReportProblem(shell::Form1& form, const FileProblem& problem) {
+  const QString path = QString::fromLocal8Bit(problem.Path);
+  const QString reason = QString::fromLocal8Bit(problem.Reason);
+  if (problem.Reason == output::TlmReportWriter::IsTheLogReason) {
+    form.Text4->setText(path + QLatin1Char(' ') + reason);
+    return;
+  }
+  shell::TheDesktop().ShowMessage(&form, QMessageBox::Warning, QStringLiteral("Write TLM File"),
+                                  QStringLiteral("The report %1 cannot be written: %2")
+                                      .arg(path, reason));
 }
 
 // After a load that met more frame lines than the table holds, says so in the status line.
@@ -79,15 +98,38 @@ void OpenLogFile(shell::Form1& form, const QString& path) {
 }
 
 void LoadLogFile(shell::Form1& form, const std::string& path, LogFileReader& log) {
+  // The report is written while "Write TLM File" is checked; a report that cannot be started is
+  // said once and the load goes on without it.
+  std::optional<output::TlmReportWriter> report;
+  if (form.WriteTLMFile->isChecked()) {
+    report.emplace();
+    if (const auto problem =
+            report->Begin(path, QLocale::system().decimalPoint().toLocal8Bit().toStdString())) {
+      ShowReportProblem(form, *problem);
+      report.reset();
+    }
+  }
   std::optional<FileProblem> readProblem;
   LoadTally tally;
   {
     WaitCursor hourglass;
     form.Text3[1]->setText(QString::fromLocal8Bit(path));
     BeginLoad();
-    FrameTableLoader loader;
+    FrameTableLoader loader([&form, &report] {
+      if (!report) return;
+      report->AddFrame(Frames[static_cast<std::size_t>(FrameCount)], DataPage);
+      form.Text4->setText(QString::fromLocal8Bit(
+          output::FramesSavedText(report->FramesWritten(), report->Path())));
+    });
     readProblem = log.ScanInto(loader);
     tally = loader.Tally();
+    if (report) {
+      if (const auto problem = report->Finish()) {
+        form.Text4->setText(QStringLiteral("The report %1 was not written")
+                                .arg(QString::fromLocal8Bit(report->Path())));
+        ShowReportProblem(form, *problem);
+      }
+    }
     RefreshAfterLoad(form);
   }
   ReportFramesNotStored(form, tally, QString::fromLocal8Bit(path));

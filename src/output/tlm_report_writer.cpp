@@ -35,7 +35,7 @@ std::optional<decoding::FileProblem> TlmReportWriter::BeginAt(const std::string&
   head_.clear();
   framesWritten_ = 0;
   if (NamesTheLog(reportPath, logPath)) {
-    return decoding::FileProblem{reportPath, "is the log itself; no report is written"};
+    return decoding::FileProblem{reportPath, std::string(IsTheLogReason)};
   }
   file_.emplace();
   if (auto problem = file_->Open(reportPath)) {

@@ -28,6 +28,9 @@ class TlmReportWriter final : public decoding::FrameTextSink {
   TlmReportWriter() = default;
   TlmReportWriter(const TlmReportWriter&) = delete;
   TlmReportWriter& operator=(const TlmReportWriter&) = delete;
+  // The reason Begin gives when the report would be the log itself.
+  static constexpr std::string_view IsTheLogReason = "is the log itself; no report is written";
+
   ~TlmReportWriter() = default;  // without Finish, the partial report is removed
 
   // Starts the report of the log at `logPath` at ReportPathFor(logPath): BeginAt with that path.
@@ -35,7 +38,7 @@ class TlmReportWriter final : public decoding::FrameTextSink {
                                              std::string_view decimalSeparator);
 
   // Starts a report at `reportPath` for the log at `logPath`; calculated values will be written
-  // with `decimalSeparator`. Refuses, touching no file, when `reportPath` names the log itself
+  // with `decimalSeparator`. Refuses, creating nothing, when `reportPath` names the log itself
   // (the same path text, or the same file under another name); the problem names `reportPath`
   // with the reason "is the log itself; no report is written". Otherwise creates the file beside
   // `reportPath` and writes the header; returns the problem when it cannot be created. Path() is
@@ -52,7 +55,8 @@ class TlmReportWriter final : public decoding::FrameTextSink {
   // A piece of the current frame's text, written as it comes. Ignored unless a report is open.
   void FramePiece(std::string_view piece) override;
   // Ends the current frame: decodes its kept head, writes CR LF and the block's other lines and
-  // counts the frame. A frame with no piece is an empty Line decoded as an empty text.
+  // counts the frame. A frame with no piece is an empty Line decoded as an empty text. Ignored
+  // unless a report is open.
   void FrameEnd() override;
 
   // Ends a streamed frame still open, then writes the report out and renames it onto Path().

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <algorithm>
 
 #include "shell/desktop.h"
 
@@ -35,9 +36,12 @@ QLabel* Label(QWidget* parent, const QRect& geometry, const QString& text) {
   return label;
 }
 
+// A link is one unbroken line; the label grows to show it whole, short of the picture at x 280.
 QLabel* LinkLabel(QWidget* parent, const QRect& geometry, const QString& text) {
   QLabel* label = Label(parent, geometry, text);
+  label->setWordWrap(false);
   label->setFont(SansFont(8.25, false, true));
+  label->resize(std::clamp(label->sizeHint().width(), geometry.width(), 200), geometry.height());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
   label->setPalette(palette);

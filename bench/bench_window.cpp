@@ -1,0 +1,97 @@
+// Speed of the window's paths, offscreen: a keystroke in a full paste box, charting 999 points,
+// opening a 999-frame log and starting up to the shown window.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "decoding/frame_sources.h"
+#include "decoding/frame_store.h"
+#include "presentation/channel_chart.h"
+#include "shell/main_window.h"
+#include "tools/sample_log.h"
+
+namespace {
+
+constexpr std::int64_t FullTable = decoding::MaxFramesPerLoad;
+
+std::string SampleLog(std::int64_t frames) {
+  std::string log;
+  tools::AppendSampleLog(log, frames, 1, false);
+  return log;
+}
+
+// The whole work of one keystroke in a paste box holding 999 frame lines: every line decoded
+// again, frame 1 shown and channel 1 charted.
+void BM_PasteKeystroke999(benchmark::State& state) {
+  shell::Form1 form;
+  form.show();
+  form.Text5->setPlainText(QString::fromStdString(SampleLog(FullTable)));
+  for (auto _ : state) {
+    decoding::LoadPastedText(form);
+  }
+  state.SetItemsProcessed(state.iterations() * FullTable);
+}
+BENCHMARK(BM_PasteKeystroke999)->Unit(benchmark::kMillisecond);
+
+// Charting 999 points (the chart is rebuilt on every keystroke of the paste box). The status
+// channels 20 and 28 are points in every frame, so a full table gives them 999 points each; the
+// two are charted in turn so that every call replaces the series. With the argument 1 the chart
+// is also painted, as the screen would show it.
+void BM_ShowChart999(benchmark::State& state) {
+  shell::Form1 form;
+  form.show();
+  form.Text5->setPlainText(QString::fromStdString(SampleLog(FullTable)));
+  const bool paint = state.range(0) == 1;
+  int channel = 20;
+  for (auto _ : state) {
+    presentation::ShowChart(form, channel);
+    if (paint) form.MSChart1->repaint();
+    channel = channel == 20 ? 28 : 20;
+  }
+  state.counters["points"] = form.MSChart1->RowCount();
+}
+BENCHMARK(BM_ShowChart999)->Arg(0)->Arg(1)->ArgName("painted")->Unit(benchmark::kMillisecond);
+
+// Opening a log of 999 frames as the "Open Text File" command does after the dialog.
+void BM_OpenLog999(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("beacon.txt");
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(QByteArray::fromStdString(SampleLog(FullTable)));
+  file.close();
+  shell::Form1 form;
+  form.show();
+  for (auto _ : state) {
+    form.OpenChosenLogFile(path);
+  }
+}
+BENCHMARK(BM_OpenLog999)->Unit(benchmark::kMillisecond);
+
+// From nothing to the shown window, its start-up sequence included.
+void BM_StartUpToShownWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    shell::Form1 form;
+    form.show();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
