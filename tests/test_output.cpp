@@ -4,7 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "decoding/frame_decoder.h"
@@ -93,6 +97,44 @@ class TestOutput : public QObject {
     QFETCH(QString, separator);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(output::ValueText(value, separator.toStdString())), text);
+  }
+
+  // The value text takes a shortcut through the shortest digits of a double; it must always give
+  // the digits of the plain 15-digit rounding (printf's %.15g). Checked against that rounding for
+  // every reading the calibrations can produce, for doubles of random bits, and at the edges.
+  void valueTextMatchesFifteenDigitRounding() {
+    const auto reference = [](double value) {
+      std::array<char, 40> text{};
+      const auto end = std::to_chars(text.data(), text.data() + text.size(), value,
+                                     std::chars_format::general, 15);
+      std::string result(text.data(), end.ptr);
+      for (char& c : result) c = c == 'e' ? 'E' : c;
+      return result;
+    };
+    std::vector<double> values{0.0, -0.0, 1e15, 999999999999999.0, 999999999999999.4,
+                               9999999999999995.0, 1e-5, 0.0001, 9.99999999999999e-5,
+                               0.000099999999999999995, 1.7976931348623157e308, 5e-324,
+                               0.1 + 0.2, 1.0 / 3.0, 123456.7890123456789};
+    for (const ChannelInfo& channel : Channels) {
+      if (channel.Kind != ValueKind::Calibrated) continue;
+      for (int raw = 0; raw <= 0xFFFF; ++raw) {
+        values.push_back(static_cast<double>(raw) * channel.Factor + channel.Offset);
+      }
+    }
+    std::mt19937_64 random(20131219);
+    while (values.size() < 1'400'000) {
+      const double value = std::bit_cast<double>(random());
+      if (std::isfinite(value)) values.push_back(value);
+    }
+    for (double value : values) {
+      const std::string text = output::ValueText(value, ".");
+      if (text != reference(value)) {
+        QFAIL(qPrintable(QString("%1: %2 instead of %3")
+                             .arg(value, 0, 'g', 17)
+                             .arg(QString::fromStdString(text),
+                                  QString::fromStdString(reference(value)))));
+      }
+    }
   }
 
   void busTime_data() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/error_output.h"
+#include "cli/progress.h"
 #include "decoding/frame_decoder.h"
 #include "decoding/log_file.h"
 #include "output/csv_table.h"
@@ -49,9 +50,9 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error);
 }
 
-int WriteToStandardOutput(const std::string& logPath) {
+int WriteToStandardOutput(decoding::LogFileReader& log) {
   CsvSink sink([](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
-  if (const auto problem = decoding::ScanLogFile(logPath, sink)) return ReportProblem(*problem);
+  if (const auto problem = ScanWithProgress(log, sink)) return ReportProblem(*problem);
   sink.Flush();
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -60,14 +61,15 @@ int WriteToStandardOutput(const std::string& logPath) {
   return 0;
 }
 
-int WriteToFile(const std::string& logPath, const std::string& outPath) {
+int WriteToFile(decoding::LogFileReader& log, const std::string& logPath,
+                const std::string& outPath) {
   if (SameFile(logPath, outPath)) {
     return ReportProblem({outPath, "is the log itself; refusing to overwrite it"});
   }
   output::OutputFile out;
   if (const auto problem = out.Open(outPath)) return ReportProblem(*problem);
   CsvSink sink([&out](std::string_view bytes) { out.Write(bytes); });
-  if (const auto problem = decoding::ScanLogFile(logPath, sink)) return ReportProblem(*problem);
+  if (const auto problem = ScanWithProgress(log, sink)) return ReportProblem(*problem);
   sink.Flush();
   if (const auto problem = out.Commit()) return ReportProblem(*problem);
   return 0;
@@ -76,7 +78,10 @@ int WriteToFile(const std::string& logPath, const std::string& outPath) {
 }  // namespace
 
 int RunCsvCommand(const std::string& logPath, const std::optional<std::string>& outPath) {
-  return outPath ? WriteToFile(logPath, *outPath) : WriteToStandardOutput(logPath);
+  // The log first: a log that cannot be read leaves no output file behind at all.
+  decoding::LogFileReader log;
+  if (const auto problem = log.Open(logPath)) return ReportProblem(*problem);
+  return outPath ? WriteToFile(log, logPath, *outPath) : WriteToStandardOutput(log);
 }
 
 }  // namespace cli

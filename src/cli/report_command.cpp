@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/error_output.h"
+#include "cli/progress.h"
 #include "decoding/log_file.h"
 #include "output/tlm_report.h"
 #include "output/tlm_report_writer.h"
@@ -38,7 +39,7 @@ int RunReportCommand(const std::string& logPath, const std::optional<std::string
   const auto begun =
       outPath ? report.BeginAt(*outPath, logPath, separator) : report.Begin(logPath, separator);
   if (begun) return ReportProblem(*begun);
-  if (const auto problem = log.ScanInto(report)) return ReportProblem(*problem);
+  if (const auto problem = ScanWithProgress(log, report)) return ReportProblem(*problem);
   if (const auto problem = report.Finish()) return ReportProblem(*problem);
 
   const std::string saved = output::FramesSavedText(report.FramesWritten(), report.Path()) + "\n";

@@ -26,15 +26,21 @@ std::optional<FileProblem> LogFileReader::Open(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<FileProblem> LogFileReader::ScanInto(FrameTextSink& sink) {
+std::optional<FileProblem> LogFileReader::ScanInto(
+    FrameTextSink& sink, const std::function<void(std::uint64_t)>& onBlock) {
   if (!file_) return ProblemFromErrno(path_, EBADF);
   LogScanner scanner(sink);
-  scanner.Feed({block_.data(), blockBytes_});
+  const auto feed = [&] {
+    scanner.Feed({block_.data(), blockBytes_});
+    bytesRead_ += blockBytes_;
+    if (onBlock) onBlock(bytesRead_);
+  };
+  feed();
   while (!atEnd_) {
     errno = 0;
     blockBytes_ = std::fread(block_.data(), 1, block_.size(), file_.get());
     if (std::ferror(file_.get())) return ProblemFromErrno(path_, errno);
-    scanner.Feed({block_.data(), blockBytes_});
+    feed();
     atEnd_ = blockBytes_ < block_.size();
   }
   scanner.Finish();

@@ -2,7 +2,9 @@
 
 // Reading a received-frames log file from disk.
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +28,9 @@ class LogFileReader {
 
   // Reports the frame text of every frame line of the opened file to `sink`, to the end of the
   // file. On a read error the frames before it have reached the sink and the problem is returned.
-  std::optional<FileProblem> ScanInto(FrameTextSink& sink);
+  // `onBlock`, when given, is told the number of bytes read so far after each block.
+  std::optional<FileProblem> ScanInto(FrameTextSink& sink,
+                                      const std::function<void(std::uint64_t)>& onBlock = {});
 
  private:
   struct FileCloser {
@@ -35,7 +39,8 @@ class LogFileReader {
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::string path_;
   std::vector<char> block_;
-  std::size_t blockBytes_ = 0;  // bytes of the first block, read by Open
+  std::size_t blockBytes_ = 0;  // bytes of the block in hand; the first is read by Open
+  std::uint64_t bytesRead_ = 0;
   bool atEnd_ = false;
 };
 

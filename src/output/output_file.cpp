@@ -22,13 +22,32 @@ std::optional<decoding::FileProblem> OutputFile::Open(const std::string& path) {
     if (errno != EEXIST) return decoding::ProblemFromErrno(path, errno);
   }
   if (file_ == nullptr) return decoding::ProblemFromErrno(path, EEXIST);
-  std::setvbuf(file_, nullptr, _IOFBF, WriteBufferSize);
+  // Our own buffer gathers the many small writes; the file gets them in large blocks.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  buffer_.reserve(WriteBufferSize);
   error_ = 0;
   return std::nullopt;
 }
 
 void OutputFile::Write(std::string_view bytes) {
-  if (file_ == nullptr || error_ != 0 || bytes.empty()) return;
+  if (file_ == nullptr || error_ != 0) return;
+  if (buffer_.size() + bytes.size() > WriteBufferSize) {
+    Flush();
+    if (bytes.size() >= WriteBufferSize) {
+      WriteToFile(bytes);
+      return;
+    }
+  }
+  buffer_.append(bytes);
+}
+
+void OutputFile::Flush() {
+  WriteToFile(buffer_);
+  buffer_.clear();
+}
+
+void OutputFile::WriteToFile(std::string_view bytes) {
+  if (error_ != 0 || bytes.empty()) return;
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     error_ = errno != 0 ? errno : EIO;
@@ -37,6 +56,7 @@ void OutputFile::Write(std::string_view bytes) {
 
 std::optional<decoding::FileProblem> OutputFile::Commit() {
   if (file_ == nullptr) return decoding::ProblemFromErrno(path_, EBADF);
+  Flush();
   errno = 0;
   if (std::fflush(file_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
   errno = 0;
@@ -60,6 +80,7 @@ void OutputFile::Discard() {
     std::fclose(file_);
     file_ = nullptr;
   }
+  buffer_.clear();
   if (!tempPath_.empty()) {
     std::remove(tempPath_.c_str());
     tempPath_.clear();

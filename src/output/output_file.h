@@ -24,7 +24,7 @@ class OutputFile {
   // Creates the file beside `path`. Returns the problem (with `path` named) when it cannot.
   std::optional<decoding::FileProblem> Open(const std::string& path);
 
-  // Appends bytes. A failure is remembered and reported by Commit.
+  // Appends bytes (gathered in a buffer of 1 MiB). A failure is remembered and reported by Commit.
   void Write(std::string_view bytes);
 
   // Flushes, closes and renames the file onto the path given to Open. Returns the first problem
@@ -33,11 +33,14 @@ class OutputFile {
 
  private:
   void Discard();
+  void Flush();
+  void WriteToFile(std::string_view bytes);
 
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string tempPath_;
-  int error_ = 0;  // errno of the first failed write
+  std::string buffer_;  // bytes not yet handed to the file
+  int error_ = 0;       // errno of the first failed write
 };
 
 }  // namespace output

@@ -60,7 +60,7 @@ void AppendTlmFrameTail(std::string& out, const decoding::FrameRecord& record, i
   out += BusTimeLabel;
   AppendInteger(out, record.BusTime);
   out += SecondsUnit;
-  out += presentation::FormatBusTime(record);
+  presentation::AppendBusTime(out, record);
   out += "]";
   out += LineEnd;
   out += LineEnd;

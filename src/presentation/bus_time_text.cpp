@@ -1,24 +1,34 @@
 #include "presentation/bus_time_text.h"
 
+#include <array>
+#include <charconv>
+
 namespace presentation {
 
 namespace {
+
 // Division rounding toward minus infinity, as the bus time is split with floor().
 std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
   const std::int64_t quotient = value / divisor;
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-std::string TwoDigits64(std::int64_t n) {
-  std::string text(n < 10 ? "0" : "");
-  text += std::to_string(n);
-  return text;
+void AppendTwoDigits(std::string& out, std::int64_t n) {
+  if (n < 10) out.push_back('0');
+  std::array<char, 20> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+  out.append(digits.data(), end.ptr);
 }
+
 }  // namespace
 
-std::string TwoDigits(std::int32_t n) { return TwoDigits64(n); }
+std::string TwoDigits(std::int32_t n) {
+  std::string text;
+  AppendTwoDigits(text, n);
+  return text;
+}
 
-std::string FormatBusTime(const decoding::FrameRecord& record) {
+void AppendBusTime(std::string& out, const decoding::FrameRecord& record) {
   std::int64_t rest = record.BusTime;
   const std::int64_t days = FloorDiv(rest, 86400);
   rest -= 86400 * days;
@@ -26,8 +36,19 @@ std::string FormatBusTime(const decoding::FrameRecord& record) {
   rest -= 3600 * hours;
   const std::int64_t minutes = rest / 60;
   const std::int64_t seconds = rest - 60 * minutes;
-  return TwoDigits64(days) + "d " + TwoDigits64(hours) + ":" + TwoDigits64(minutes) + ":" +
-         TwoDigits64(seconds);
+  AppendTwoDigits(out, days);
+  out.append("d ");
+  AppendTwoDigits(out, hours);
+  out.push_back(':');
+  AppendTwoDigits(out, minutes);
+  out.push_back(':');
+  AppendTwoDigits(out, seconds);
+}
+
+std::string FormatBusTime(const decoding::FrameRecord& record) {
+  std::string text;
+  AppendBusTime(text, record);
+  return text;
 }
 
 }  // namespace presentation

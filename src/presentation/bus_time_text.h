@@ -17,4 +17,7 @@ std::string TwoDigits(std::int32_t n);
 // from 100 on (16777215 -> "194d 04:20:15"). No other field is read.
 std::string FormatBusTime(const decoding::FrameRecord& record);
 
+// Appends the same text to `out`, without a string of its own (the report writes a million).
+void AppendBusTime(std::string& out, const decoding::FrameRecord& record);
+
 }  // namespace presentation

@@ -1,0 +1,53 @@
+#pragma once
+
+// How far vantix-tlm has got with a long log, shown on stderr while it works.
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+#include <optional>
+
+#include "decoding/file_problem.h"
+#include "decoding/frame_lines.h"
+#include "decoding/log_file.h"
+
+namespace cli {
+
+// Passes every frame on to `inner`, counting them, and, when stderr is a terminal, redraws one
+// status line there (bytes read, frames, rate) at most a few times a second. Nothing is shown
+// when stderr is a file or a pipe, and nothing for a run shorter than the first redraw. The line
+// is cleared when the object goes.
+class ProgressDisplay final : public decoding::FrameTextSink {
+ public:
+  explicit ProgressDisplay(decoding::FrameTextSink& inner);
+  ~ProgressDisplay();
+  ProgressDisplay(const ProgressDisplay&) = delete;
+  ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+
+  void FramePiece(std::string_view piece) override { inner_.FramePiece(piece); }
+  void FrameEnd() override {
+    ++frames_;
+    inner_.FrameEnd();
+  }
+
+  // Called after each block read from the log, with the bytes read so far.
+  void BlockRead(std::uint64_t bytesRead);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  decoding::FrameTextSink& inner_;
+  const bool enabled_;
+  const Clock::time_point start_ = Clock::now();
+  Clock::time_point nextDraw_;
+  std::int64_t frames_ = 0;
+  bool drawn_ = false;
+};
+
+// Reads the opened `log` to its end into `sink`, with the progress display on a terminal.
+// Returns the problem that stopped the reading, if any.
+std::optional<decoding::FileProblem> ScanWithProgress(decoding::LogFileReader& log,
+                                                     decoding::FrameTextSink& sink);
+
+}  // namespace cli

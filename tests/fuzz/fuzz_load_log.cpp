@@ -1,0 +1,62 @@
+// The whole load path on raw log bytes: line cutting in blocks of any size, the marker search,
+// decoding into the frame table and its limit. The streaming scanner must find exactly the frames
+// that cutting the whole buffer into lines finds, wherever the blocks end.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decoding/frame_lines.h"
+#include "decoding/frame_loading.h"
+#include "decoding/frame_store.h"
+
+namespace {
+
+struct Collector final : decoding::FrameTextSink {
+  std::vector<std::string> frames;
+  std::string current;
+  void FramePiece(std::string_view piece) override { current.append(piece); }
+  void FrameEnd() override {
+    frames.push_back(current);
+    current.clear();
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte chooses the block size, the rest is the log.
+  const std::size_t blockSize = 1 + data[0] % 64;
+  const std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  std::vector<std::string> expected;
+  decoding::ForEachFileLine(log, [&expected](std::string_view line) {
+    const std::string_view frame = decoding::FrameTextOf(line);
+    if (!frame.empty()) expected.emplace_back(frame);
+  });
+
+  Collector collector;
+  decoding::LogScanner scanner(collector);
+  for (std::size_t at = 0; at < log.size(); at += blockSize) scanner.Feed(log.substr(at, blockSize));
+  scanner.Finish();
+  if (collector.frames != expected) std::abort();
+
+  decoding::BeginLoad();
+  decoding::FrameTableLoader loader;
+  decoding::LogScanner tableScanner(loader);
+  tableScanner.Feed(log);
+  tableScanner.Finish();
+  const auto& tally = loader.Tally();
+  if (tally.Stored != decoding::FrameCount) std::abort();
+  if (tally.Stored + tally.NotStored != static_cast<std::int64_t>(expected.size())) std::abort();
+  for (int frame = 1; frame <= decoding::FrameCount; ++frame) {
+    if (decoding::Frames[static_cast<std::size_t>(frame)].Line !=
+        expected[static_cast<std::size_t>(frame - 1)]) {
+      std::abort();
+    }
+  }
+  return 0;
+}
