@@ -9,40 +9,21 @@
 #include <string_view>
 
 #include "output/tlm_report.h"
+#include "test_support.h"
 
 namespace {
 
-struct Run {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
+using test_support::ReadAll;
+using test_support::ReportHeader;
+using test_support::ReportLines;
+using test_support::Run;
 
-// Runs the tool; `environment` holds "NAME=value" settings added to this process's environment.
 Run RunTool(const QStringList& arguments, const QStringList& environment = {}) {
-  QProcess process;
-  if (!environment.isEmpty()) {
-    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    for (const QString& setting : environment) {
-      variables.insert(setting.section('=', 0, 0), setting.section('=', 1));
-    }
-    process.setProcessEnvironment(variables);
-  }
-  process.start(VANTIX_TLM_BINARY, arguments);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return test_support::RunProgram(VANTIX_TLM_BINARY, arguments, environment);
 }
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
+  QVERIFY(test_support::WriteAll(path, bytes));
 }
 
 const QByteArray Header =
@@ -55,18 +36,6 @@ const QByteArray Header =
 
 const QByteArray Marker = "vantix.sat    ";
 
-// Joins report lines, each ended with CR LF as the report ends every line.
-QByteArray ReportLines(const QList<QByteArray>& lines) {
-  QByteArray text;
-  for (const QByteArray& line : lines) text += line + "\r\n";
-  return text;
-}
-
-QByteArray ReportHeader() {
-  std::string header;
-  output::AppendTlmHeader(header);
-  return QByteArray::fromStdString(header);
-}
 
 const QByteArray BlockEnd = ReportLines({"", QByteArray(64, '-'), ""});
 
@@ -146,42 +115,6 @@ class TestCli : public QObject {
     const Run run = RunTool({"csv", log});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.count('\n'), 1 + bytes.count(Marker));
-  }
-
-  void failuresNameThePathAndLeaveNoOutput_data() {
-    QTest::addColumn<QString>("log");
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("named");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing log") << "missing.txt" << "out.csv" << "missing.txt"
-                                 << "No such file or directory";
-    QTest::newRow("folder as log") << "folder" << "out.csv" << "folder" << "Is a directory";
-    QTest::newRow("output folder missing") << "log.txt" << "no/out.csv" << "no/out.csv"
-                                           << "No such file or directory";
-    QTest::newRow("output onto a folder") << "log.txt" << "folder" << "folder"
-                                          << "Is a directory";
-    QTest::newRow("output onto the log") << "log.txt" << "log.txt" << "log.txt"
-                                         << "is the log itself";
-  }
-  void failuresNameThePathAndLeaveNoOutput() {
-    QFETCH(QString, log);
-    QFETCH(QString, out);
-    QFETCH(QString, named);
-    QFETCH(QString, reason);
-    QTemporaryDir dir;
-    const QByteArray logBytes = Marker + "87D61200640058023F4402BC0202023412\r\n";
-    WriteAll(dir.filePath("log.txt"), logBytes);
-    QVERIFY(QDir(dir.path()).mkdir("folder"));
-    const QDateTime logTime = QFileInfo(dir.filePath("log.txt")).lastModified();
-
-    const Run run = RunTool({"csv", dir.filePath(log), "-o", dir.filePath(out)});
-    QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err.count('\n'), 1);
-    QVERIFY2(run.err.contains(dir.filePath(named).toUtf8()), run.err.constData());
-    QVERIFY2(run.err.contains(reason.toUtf8()), run.err.constData());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.txt"});
-    QCOMPARE(ReadAll(dir.filePath("log.txt")), logBytes);
-    QCOMPARE(QFileInfo(dir.filePath("log.txt")).lastModified(), logTime);
   }
 
   // A small log: a comment, the page-0 example after a time, the page-1 example in lower case with
@@ -274,40 +207,48 @@ class TestCli : public QObject {
     QVERIFY(report.contains("\r\nSolar Panel 1     : 18,31584282 C\r\n"));
   }
 
-  void reportFailuresNameThePathAndLeaveNoOutput_data() {
+  // Both commands: one line on stderr naming the path and the reason, exit status 1, no output
+  // file left behind, and every log in the folder unchanged, bytes and time.
+  void failuresNameThePathAndLeaveNoOutput_data() {
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("log");
-    QTest::addColumn<QString>("out");  // empty: the report path beside the log
+    QTest::addColumn<QString>("out");  // empty: no -o (csv: standard output; report: beside)
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing log") << "missing.kss" << "" << "missing.kss"
-                                 << "No such file or directory";
-    QTest::newRow("folder as log") << "folder" << "" << "folder" << "Is a directory";
-    QTest::newRow("report folder missing") << "log.kss" << "no/out.tlm" << "no/out.tlm"
-                                           << "No such file or directory";
-    QTest::newRow("report onto a folder") << "log.kss" << "folder" << "folder"
-                                          << "Is a directory";
-    QTest::newRow("report beside onto a folder") << "taken.kss" << "" << "taken.tlm"
-                                                 << "Is a directory";
-    QTest::newRow("-o names the log") << "log.kss" << "log.kss" << "log.kss"
-                                      << "is the log itself";
-    QTest::newRow("a .tlm log derives itself") << "beacon.tlm" << "" << "beacon.tlm"
-                                               << "is the log itself";
+    for (const QString command : {"csv", "report"}) {
+      const auto row = [&command](const char* name) -> QTestData& {
+        return QTest::newRow(qPrintable(command + ": " + name)) << command;
+      };
+      row("missing log") << "missing.kss" << "" << "missing.kss" << "No such file or directory";
+      row("folder as log") << "folder" << "" << "folder" << "Is a directory";
+      row("output folder missing") << "log.kss" << "no/out" << "no/out"
+                                    << "No such file or directory";
+      row("output onto a folder") << "log.kss" << "folder" << "folder" << "Is a directory";
+      row("-o names the log") << "log.kss" << "log.kss" << "log.kss" << "is the log itself";
+    }
+    QTest::newRow("report: beside, onto a folder") << "report" << "taken.kss" << "" << "taken.tlm"
+                                                   << "Is a directory";
+    QTest::newRow("report: a .tlm log derives itself") << "report" << "beacon.tlm" << ""
+                                                       << "beacon.tlm" << "is the log itself";
   }
-  void reportFailuresNameThePathAndLeaveNoOutput() {
+  void failuresNameThePathAndLeaveNoOutput() {
+    QFETCH(QString, command);
     QFETCH(QString, log);
     QFETCH(QString, out);
     QFETCH(QString, named);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QByteArray logBytes = Marker + "87D61200640058023F4402BC0202023412\r\n";
+    QList<test_support::Snapshot> logs;
     for (const char* name : {"log.kss", "taken.kss", "beacon.tlm"}) {
       WriteAll(dir.filePath(name), logBytes);
+      logs.append(test_support::Snapshot(dir.filePath(name)));
     }
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QVERIFY(QDir(dir.path()).mkdir("taken.tlm"));
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
 
-    QStringList arguments{"report", dir.filePath(log)};
+    QStringList arguments{command, dir.filePath(log)};
     if (!out.isEmpty()) arguments << "-o" << dir.filePath(out);
     const Run run = RunTool(arguments);
     QCOMPARE(run.exitCode, 1);
@@ -316,7 +257,7 @@ class TestCli : public QObject {
     QVERIFY2(run.err.contains(dir.filePath(named).toUtf8()), run.err.constData());
     QVERIFY2(run.err.contains(reason.toUtf8()), run.err.constData());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
-    for (const QString& name : files) QCOMPARE(ReadAll(dir.filePath(name)), logBytes);
+    for (const test_support::Snapshot& snapshot : logs) QVERIFY(snapshot.Unchanged());
   }
 
   void usageErrors_data() {

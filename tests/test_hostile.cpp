@@ -14,30 +14,19 @@
 #include "decoding/frame_store.h"
 #include "shell/desktop.h"
 #include "shell/main_window.h"
+#include "test_support.h"
 
 namespace {
 
 const QByteArray Marker = "vantix.sat    ";
 const QByteArray Page0Frame = Marker + "87D61200640058023F4402BC0202023412";
 
-// A file's bytes and modification time, to show that nothing touched it.
-struct Snapshot {
-  QString path;
-  QByteArray bytes;
-  QDateTime modified;
-
-  explicit Snapshot(const QString& file) : path(file), modified(QFileInfo(file).lastModified()) {
-    QFile in(file);
-    if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
-  }
-  bool Unchanged() const { return Snapshot(path).bytes == bytes && QFileInfo(path).lastModified() == modified; }
-};
+using test_support::Run;
+using test_support::Snapshot;
 
 QString WriteLog(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
   const QString path = dir.filePath(name);
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-  file.close();
+  test_support::WriteAll(path, bytes);
   // An older time, so that a write in this same second would still show.
   QFile touched(path);
   if (touched.open(QIODevice::ReadWrite)) {
@@ -46,18 +35,8 @@ QString WriteLog(const QTemporaryDir& dir, const QString& name, const QByteArray
   return path;
 }
 
-struct Run {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
 Run RunTool(const QStringList& arguments) {
-  QProcess process;
-  process.start(VANTIX_TLM_BINARY, arguments);
-  process.waitForFinished(120000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput(), process.readAllStandardError()};
+  return test_support::RunProgram(VANTIX_TLM_BINARY, arguments);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "output/tlm_report_writer.h"
 #include "output/value_text.h"
 #include "presentation/bus_time_text.h"
+#include "test_support.h"
 
 using namespace decoding;
 
@@ -34,18 +35,8 @@ std::string ReadFile(const QString& path) {
 
 QStringList FilesIn(const QTemporaryDir& dir) { return QDir(dir.path()).entryList(QDir::Files); }
 
-// Joins report lines, each ended with CR LF as the report ends every line.
-QByteArray ReportLines(const QList<QByteArray>& lines) {
-  QByteArray text;
-  for (const QByteArray& line : lines) text += line + "\r\n";
-  return text;
-}
-
-QByteArray ReportHeader() {
-  std::string header;
-  output::AppendTlmHeader(header);
-  return QByteArray::fromStdString(header);
-}
+using test_support::ReportHeader;
+using test_support::ReportLines;
 
 const std::string PageZeroFrame = std::string(FrameMarker) + "87D61200640058023F4402BC0202023412";
 

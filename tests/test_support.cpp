@@ -1,0 +1,57 @@
+#include "test_support.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <string>
+
+#include "output/tlm_report.h"
+
+namespace test_support {
+
+Run RunProgram(const QString& program, const QStringList& arguments,
+               const QStringList& environment) {
+  QProcess process;
+  if (!environment.isEmpty()) {
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : environment) {
+      variables.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    }
+    process.setProcessEnvironment(variables);
+  }
+  process.start(program, arguments);
+  process.waitForFinished(120000);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+Snapshot::Snapshot(const QString& file)
+    : Path(file), Bytes(ReadAll(file)), Modified(QFileInfo(file).lastModified()) {}
+
+bool Snapshot::Unchanged() const {
+  return ReadAll(Path) == Bytes && QFileInfo(Path).lastModified() == Modified;
+}
+
+QByteArray ReportLines(const QList<QByteArray>& lines) {
+  QByteArray text;
+  for (const QByteArray& line : lines) text += line + "\r\n";
+  return text;
+}
+
+QByteArray ReportHeader() {
+  std::string header;
+  output::AppendTlmHeader(header);
+  return QByteArray::fromStdString(header);
+}
+
+}  // namespace test_support
