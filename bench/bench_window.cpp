@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -72,6 +73,9 @@ void BM_OpenLog999(benchmark::State& state) {
   for (auto _ : state) {
     form.OpenChosenLogFile(path);
   }
+  state.counters["frames"] = decoding::FrameCount;
+  state.counters["report_bytes"] =
+      static_cast<double>(QFileInfo(dir.filePath("beacon.tlm")).size());
 }
 BENCHMARK(BM_OpenLog999)->Unit(benchmark::kMillisecond);
 

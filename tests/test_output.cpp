@@ -105,7 +105,9 @@ class TestOutput : public QObject {
     std::vector<double> values{0.0, -0.0, 1e15, 999999999999999.0, 999999999999999.4,
                                9999999999999995.0, 1e-5, 0.0001, 9.99999999999999e-5,
                                0.000099999999999999995, 1.7976931348623157e308, 5e-324,
-                               0.1 + 0.2, 1.0 / 3.0, 123456.7890123456789};
+                               0.1 + 0.2, 1.0 / 3.0, 123456.7890123456789,
+                               123456789012345.5, 123456789012344.5, -0.00001234567890123455,
+                               9.9999999999999995, 0.99999999999999994, 99999.999999999995};
     for (const ChannelInfo& channel : Channels) {
       if (channel.Kind != ValueKind::Calibrated) continue;
       for (int raw = 0; raw <= 0xFFFF; ++raw) {
@@ -113,7 +115,12 @@ class TestOutput : public QObject {
       }
     }
     std::mt19937_64 random(20131219);
-    while (values.size() < 1'400'000) {
+    std::uniform_real_distribution<double> decades(-7.0, 17.0);
+    for (int i = 0; i < 400'000; ++i) {
+      const double value = std::pow(10.0, decades(random));
+      values.push_back(i % 2 == 0 ? value : -value);
+    }
+    while (values.size() < 1'800'000) {
       const double value = std::bit_cast<double>(random());
       if (std::isfinite(value)) values.push_back(value);
     }

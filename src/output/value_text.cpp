@@ -1,8 +1,12 @@
 #include "output/value_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace output {
@@ -23,40 +27,99 @@ struct DecimalDigits {
   int Exponent = 0;
 };
 
-// Reads to_chars' scientific form "[-]d[.ddd]e(+|-)xx" into digits and exponent, dropping
-// trailing zeros of the mantissa.
+// Reads to_chars' scientific form "[-]d[.ddd]e(+|-)xx[x]" into digits and exponent, dropping
+// trailing zeros of the mantissa. Runs once per calibrated value of a report: kept to plain loops.
 DecimalDigits ParseScientific(const char* first, const char* last) {
   DecimalDigits parsed;
   if (*first == '-') {
     parsed.Negative = true;
     ++first;
   }
-  for (; first != last && *first != 'e'; ++first) {
-    if (*first != '.') parsed.Digits[static_cast<std::size_t>(parsed.Count++)] = *first;
+  const char* e = last - 1;
+  while (*e != 'e') --e;
+  int exponent = 0;
+  for (const char* c = e + 2; c != last; ++c) exponent = exponent * 10 + (*c - '0');
+  parsed.Exponent = e[1] == '-' ? -exponent : exponent;
+  parsed.Digits[0] = *first;
+  parsed.Count = 1;
+  if (first + 1 != e) {  // "d.ddd": the digits after the point
+    const auto fraction = static_cast<std::size_t>(e - (first + 2));
+    std::memcpy(parsed.Digits.data() + 1, first + 2, fraction);
+    parsed.Count += static_cast<int>(fraction);
   }
-  std::from_chars(first + 1 + (first[1] == '+' ? 1 : 0), last, parsed.Exponent);
   while (parsed.Count > 1 && parsed.Digits[static_cast<std::size_t>(parsed.Count - 1)] == '0') {
     --parsed.Count;
   }
   return parsed;
 }
 
-// The digits of `value` rounded to 15 significant digits. The shortest digits that read back as
-// `value` are found first: when there are at most 15 of them they are the 15-digit rounding too,
-// since a double lies within half a unit in its 16th significant digit of its shortest form.
-// That holds for normal doubles; subnormals are less precise. Longer forms and subnormals take
-// the slower exact rounding to 15 digits.
+// 128-bit unsigned integers (a compiler extension of GCC and clang).
+__extension__ using Uint128 = unsigned __int128;
+
+constexpr std::uint64_t FifteenDigitFloor = 100'000'000'000'000;  // 10^14
+constexpr std::uint64_t FifteenDigitCeiling = 10 * FifteenDigitFloor;
+
+// |value| x 10^power rounded to the nearest integer, an exact tie to the even one, computed
+// exactly in integers: |value| = mantissa x 2^exponent, so the product is
+// mantissa x 5^power x 2^(exponent + power). `value` is normal and power is 0 to 19, so the
+// product of mantissa and 5^power fits in 97 bits and the shift stays below 128.
+std::uint64_t RoundedScaled(double value, int power) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1075;
+  static constexpr auto PowersOfFive = [] {
+    std::array<std::uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+    return powers;
+  }();
+  const Uint128 product = Uint128{mantissa} * PowersOfFive[static_cast<std::size_t>(power)];
+  const int shift = exponent + power;
+  if (shift >= 0) return static_cast<std::uint64_t>(product << shift);
+  const int right = -shift;
+  const Uint128 quotient = product >> right;
+  const Uint128 remainder = product - (quotient << right);
+  const Uint128 half = Uint128{1} << (right - 1);
+  const bool up = remainder > half || (remainder == half && (quotient & 1) != 0);
+  return static_cast<std::uint64_t>(quotient) + (up ? 1 : 0);
+}
+
+// The digits of `value` rounded to 15 significant digits, as printf's %.15g rounds them.
+// Values from 1E-5 to below 1E15, every reading of a calibrated channel among them, are rounded
+// exactly in integer arithmetic, which is several times faster than the library's exact
+// formatting; all others (zero, tiny, huge, subnormal) go through that formatting.
 DecimalDigits FifteenDigits(double value) {
-  std::array<char, 32> text{};
-  char* const first = text.data();
-  char* const last = text.data() + text.size();
-  if (value == 0.0 || std::abs(value) >= std::numeric_limits<double>::min()) {
-    const auto shortest = std::to_chars(first, last, value, std::chars_format::scientific);
-    DecimalDigits digits = ParseScientific(first, shortest.ptr);
-    if (digits.Count <= 15) return digits;
+  const double magnitude = std::abs(value);
+  if (magnitude >= 1e-5 && magnitude < 1e15) {
+    // Guess the decimal exponent from the binary one (78913 / 2^18 is just below log10(2)), then
+    // correct it: the rounded digits must number exactly 15.
+    const int binaryExponent =
+        static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF) - 1023;
+    int exponent = std::clamp((binaryExponent * 78913) >> 18, -5, 14);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::uint64_t scaled = RoundedScaled(value, 14 - exponent);
+      if (scaled >= FifteenDigitCeiling) {
+        ++exponent;
+      } else if (scaled < FifteenDigitFloor) {
+        --exponent;
+      } else {
+        DecimalDigits digits;
+        digits.Negative = value < 0;
+        digits.Exponent = exponent;
+        std::to_chars(digits.Digits.data(), digits.Digits.data() + 15, scaled);
+        digits.Count = 15;
+        while (digits.Count > 1 && digits.Digits[static_cast<std::size_t>(digits.Count - 1)] == '0') {
+          --digits.Count;
+        }
+        return digits;
+      }
+      if (exponent < -5 || exponent > 14) break;
+    }
   }
-  const auto rounded = std::to_chars(first, last, value, std::chars_format::scientific, 14);
-  return ParseScientific(first, rounded.ptr);
+  std::array<char, 32> text{};
+  const auto rounded = std::to_chars(text.data(), text.data() + text.size(), value,
+                                     std::chars_format::scientific, 14);
+  return ParseScientific(text.data(), rounded.ptr);
 }
 
 void AppendDouble(std::string& out, double value, std::string_view decimalSeparator) {
