@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -228,6 +229,20 @@ class TestWindow : public QObject {
     presentation::OnFrameBrowserChanged(form, 7);
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
     presentation::OnFrameBrowserChanged(form, 0);
+    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
+  }
+
+  void droppedFileIsOpenedAsIfChosen() {
+    Form1 form;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(BrowseLog)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &drop);
+    QCOMPARE(decoding::FrameCount, std::int16_t{6});
+    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
   }
 
@@ -584,6 +599,15 @@ class TestWindow : public QObject {
     QCOMPARE(image.width(), 856);
     QVERIFY(image.height() > 654);  // the client area and the menu bar above it
     QVERIFY(QFileInfo::exists(dir.filePath("sample-beacon.tlm")));
+
+    program.start(VANTIX_DECODER_BINARY, {"--version"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(program.readAllStandardOutput().startsWith("vantix-decoder 1.3"));
+    program.start(VANTIX_DECODER_BINARY, {"--help"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(program.readAllStandardOutput().contains("--screenshot <FILE>"));
   }
 };
 
