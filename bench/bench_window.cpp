@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-
 #include <string>
 
 #include "decoding/frame_sources.h"

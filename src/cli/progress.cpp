@@ -31,7 +31,7 @@ void ProgressDisplay::BlockRead(std::uint64_t bytesRead) {
 }
 
 std::optional<decoding::FileProblem> ScanWithProgress(decoding::LogFileReader& log,
-                                                     decoding::FrameTextSink& sink) {
+                                                      decoding::FrameTextSink& sink) {
   ProgressDisplay progress(sink);
   return log.ScanInto(progress, [&progress](std::uint64_t bytes) { progress.BlockRead(bytes); });
 }

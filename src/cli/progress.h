@@ -4,9 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string_view>
-
 #include <optional>
+#include <string_view>
 
 #include "decoding/file_problem.h"
 #include "decoding/frame_lines.h"
@@ -48,6 +47,6 @@ class ProgressDisplay final : public decoding::FrameTextSink {
 // Reads the opened `log` to its end into `sink`, with the progress display on a terminal.
 // Returns the problem that stopped the reading, if any.
 std::optional<decoding::FileProblem> ScanWithProgress(decoding::LogFileReader& log,
-                                                     decoding::FrameTextSink& sink);
+                                                      decoding::FrameTextSink& sink);
 
 }  // namespace cli

@@ -11,7 +11,8 @@ namespace {
 // Digit value of every byte: hex digits in either case, every other byte (a blank included) 0.
 constexpr std::array<std::uint8_t, 256> DigitValues = [] {
   std::array<std::uint8_t, 256> table{};
-  for (int c = 0; c < 10; ++c) table[static_cast<std::size_t>('0' + c)] = static_cast<std::uint8_t>(c);
+  for (int c = 0; c < 10; ++c)
+    table[static_cast<std::size_t>('0' + c)] = static_cast<std::uint8_t>(c);
   for (int c = 0; c < 6; ++c) {
     table[static_cast<std::size_t>('A' + c)] = static_cast<std::uint8_t>(10 + c);
     table[static_cast<std::size_t>('a' + c)] = static_cast<std::uint8_t>(10 + c);

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -51,9 +51,9 @@ void ShowReportProblem(shell::Form1& form, const FileProblem& problem) {
     form.Text4->setText(path + QLatin1Char(' ') + reason);
     return;
   }
-  shell::TheDesktop().ShowMessage(&form, QMessageBox::Warning, QStringLiteral("Write TLM File"),
-                                  QStringLiteral("The report %1 cannot be written: %2")
-                                      .arg(path, reason));
+  shell::TheDesktop().ShowMessage(
+      &form, QMessageBox::Warning, QStringLiteral("Write TLM File"),
+      QStringLiteral("The report %1 cannot be written: %2").arg(path, reason));
 }
 
 // After a load that met more frame lines than the table holds, says so in the status line.
@@ -118,8 +118,8 @@ void LoadLogFile(shell::Form1& form, const std::string& path, LogFileReader& log
     FrameTableLoader loader([&form, &report] {
       if (!report) return;
       report->AddFrame(Frames[static_cast<std::size_t>(FrameCount)], DataPage);
-      form.Text4->setText(QString::fromLocal8Bit(
-          output::FramesSavedText(report->FramesWritten(), report->Path())));
+      form.Text4->setText(
+          QString::fromLocal8Bit(output::FramesSavedText(report->FramesWritten(), report->Path())));
     });
     readProblem = log.ScanInto(loader);
     tally = loader.Tally();

@@ -21,9 +21,8 @@ std::string WithoutImagePrefix(std::string_view name) {
 
 std::string ImageFilePath(std::string_view imagePath, std::string_view currentFile) {
   const std::size_t separator = currentFile.rfind(FolderSeparator);
-  std::string name =
-      WithoutImagePrefix(separator == std::string_view::npos ? currentFile
-                                                             : currentFile.substr(separator + 1));
+  std::string name = WithoutImagePrefix(
+      separator == std::string_view::npos ? currentFile : currentFile.substr(separator + 1));
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
   std::string path(imagePath);
@@ -33,13 +32,14 @@ std::string ImageFilePath(std::string_view imagePath, std::string_view currentFi
 
 std::string ConvertedImagePath(std::string_view bitmapPath) {
   std::string path(bitmapPath);
-  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0) path.resize(path.size() - 4);
+  if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".bmp") == 0)
+    path.resize(path.size() - 4);
   return path + ".png";
 }
 
 std::vector<std::string> ConverterArguments(std::string_view bitmapPath) {
-  return {"-out", "png", "-transpcolor", "224", "224",  "224",
-          "-colors", "256", "-quiet",  "-D",  std::string(bitmapPath)};
+  return {"-out",   "png", "-transpcolor",         "224", "224", "224", "-colors", "256",
+          "-quiet", "-D",  std::string(bitmapPath)};
 }
 
 }  // namespace output

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -108,7 +108,8 @@ DecimalDigits FifteenDigits(double value) {
         digits.Exponent = exponent;
         std::to_chars(digits.Digits.data(), digits.Digits.data() + 15, scaled);
         digits.Count = 15;
-        while (digits.Count > 1 && digits.Digits[static_cast<std::size_t>(digits.Count - 1)] == '0') {
+        while (digits.Count > 1 &&
+               digits.Digits[static_cast<std::size_t>(digits.Count - 1)] == '0') {
           --digits.Count;
         }
         return digits;

@@ -95,11 +95,11 @@ void ChannelChartView::SetPoints(const std::vector<ChartPoint>& points, const QS
 QString ChannelChartView::PointDescription(int row) const {
   if (row < 1 || row > RowCount()) return {};
   const ChartPoint& point = points_[static_cast<std::size_t>(row - 1)];
-  QString text = QStringLiteral("Row %1, frame %2: %3")
-                     .arg(row)
-                     .arg(point.Frame)
-                     .arg(QString::fromStdString(
-                         output::ValueText(point.Value, LocaleDecimalSeparator())));
+  QString text =
+      QStringLiteral("Row %1, frame %2: %3")
+          .arg(row)
+          .arg(point.Frame)
+          .arg(QString::fromStdString(output::ValueText(point.Value, LocaleDecimalSeparator())));
   if (!unit_.isEmpty()) text += QLatin1Char(' ') + unit_;
   return text;
 }

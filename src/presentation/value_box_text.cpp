@@ -9,7 +9,7 @@ namespace presentation {
 namespace {
 
 constexpr std::array<std::string_view, 4> PowerStates = {"DISABLED", "DUTY CYCLE", "REL TIME MODE",
-                                                        "ABS TIME MODE"};
+                                                         "ABS TIME MODE"};
 constexpr std::array<std::string_view, 5> ChargeStates = {
     "CHARGING", "FULL", "DISCHARGING >7.5V", "DISCHARGING 7.7-7.3V", "DISCHARGING <7.3V"};
 
@@ -35,8 +35,10 @@ std::string TwoDecimalText(double value, std::string_view decimalSeparator) {
 }
 
 std::string_view StateText(int channel, std::int32_t state) {
-  if (channel == 20 && state >= 0 && state < std::ssize(PowerStates)) return PowerStates[std::size_t(state)];
-  if (channel == 28 && state >= 0 && state < std::ssize(ChargeStates)) return ChargeStates[std::size_t(state)];
+  if (channel == 20 && state >= 0 && state < std::ssize(PowerStates))
+    return PowerStates[std::size_t(state)];
+  if (channel == 28 && state >= 0 && state < std::ssize(ChargeStates))
+    return ChargeStates[std::size_t(state)];
   return {};
 }
 

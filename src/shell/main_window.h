@@ -47,20 +47,20 @@ class Form1 : public QMainWindow {
   // The controls, named as the program's procedures address them. Index = channel index for the
   // four channel arrays.
   QWidget* ClientArea = nullptr;
-  QPlainTextEdit* Text5 = nullptr;            // paste box
-  std::array<QLineEdit*, 2> Text3{};          // 0: bus time, 1: raw frame line
-  QLabel* Label3 = nullptr;                   // "BusTime:"
+  QPlainTextEdit* Text5 = nullptr;                              // paste box
+  std::array<QLineEdit*, 2> Text3{};                            // 0: bus time, 1: raw frame line
+  QLabel* Label3 = nullptr;                                     // "BusTime:"
   std::array<QRadioButton*, decoding::ChannelCount> Option1{};  // channel selectors
   std::array<QLabel*, decoding::ChannelCount> Label1{};         // channel names
   std::array<QLineEdit*, decoding::ChannelCount> Text1{};       // value boxes
   std::array<QLabel*, decoding::ChannelCount> Label2{};         // units
-  QGroupBox* Frame1 = nullptr;                // around the chart
+  QGroupBox* Frame1 = nullptr;                                  // around the chart
   presentation::ChannelChartView* MSChart1 = nullptr;
-  QPushButton* Command1 = nullptr;            // capture button "S"
-  QLineEdit* Text4 = nullptr;                 // status line
-  QLineEdit* Text2 = nullptr;                 // frame counter
-  QScrollBar* HScroll1 = nullptr;             // frame browser
-  QLabel* Picture2 = nullptr;                 // capture picture, never shown
+  QPushButton* Command1 = nullptr;  // capture button "S"
+  QLineEdit* Text4 = nullptr;       // status line
+  QLineEdit* Text2 = nullptr;       // frame counter
+  QScrollBar* HScroll1 = nullptr;   // frame browser
+  QLabel* Picture2 = nullptr;       // capture picture, never shown
 
   QMenu* MnuFile = nullptr;
   QAction* MenuTextFileOpen = nullptr;

@@ -10,8 +10,8 @@ namespace shell {
 
 // What a settings file asks for; a key it does not hold is left empty.
 struct Settings {
-  std::optional<std::string> ImagePath;        // IMAGE_PATH: the prefix of the capture's images
-  std::optional<bool> ShowScreenshotButton;     // SCREENSHOT: YES shows the button, else hidden
+  std::optional<std::string> ImagePath;      // IMAGE_PATH: the prefix of the capture's images
+  std::optional<bool> ShowScreenshotButton;  // SCREENSHOT: YES shows the button, else hidden
 };
 
 // Parses the bytes of a settings file. Lines end at CR LF or a lone CR (a lone LF is part of the

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Collector collector;
   decoding::LogScanner scanner(collector);
-  for (std::size_t at = 0; at < log.size(); at += blockSize) scanner.Feed(log.substr(at, blockSize));
+  for (std::size_t at = 0; at < log.size(); at += blockSize)
+    scanner.Feed(log.substr(at, blockSize));
   scanner.Finish();
   if (collector.frames != expected) std::abort();
 

@@ -22,12 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   const std::string report = output::ReportPathFor(input);
-  const std::size_t folderEnd = input.rfind('/') == std::string_view::npos ? 0 : input.rfind('/') + 1;
+  const std::size_t folderEnd =
+      input.rfind('/') == std::string_view::npos ? 0 : input.rfind('/') + 1;
   if (report.compare(0, folderEnd, input.substr(0, folderEnd)) != 0) std::abort();
   if (!EndsWith(report, ".tlm")) std::abort();
   const std::string_view reportName =
       std::string_view(report).substr(folderEnd, report.size() - folderEnd - 4);
-  if (reportName.find('.') != std::string_view::npos || reportName.find('/') != std::string_view::npos) {
+  if (reportName.find('.') != std::string_view::npos ||
+      reportName.find('/') != std::string_view::npos) {
     std::abort();
   }
 
