@@ -22,7 +22,7 @@ void AppendCsvHeader(std::string& out) {
 
 void AppendCsvRow(std::string& out, std::int64_t frameNumber, const decoding::FrameRecord& record,
                   int page) {
-  out.append(std::to_string(frameNumber));
+  AppendInteger(out, frameNumber);
   out.push_back(',');
   AppendValueText(out, record.BusTime, ".");
   out.push_back(',');

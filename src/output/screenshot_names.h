@@ -6,10 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace output {
+#include "output/file_paths.h"
 
-// The folder separator of this platform.
-inline constexpr char FolderSeparator = '/';
+namespace output {
 
 // The external converter that turns the bitmap into a PNG, found on the PATH.
 inline constexpr std::string_view ConverterProgram = "nconvert";

@@ -1,8 +1,6 @@
 #include "output/tlm_report.h"
 
-#include <array>
-#include <charconv>
-
+#include "output/file_paths.h"
 #include "output/value_text.h"
 #include "presentation/bus_time_text.h"
 
@@ -11,7 +9,6 @@ namespace output {
 namespace {
 
 constexpr std::string_view ReportExtension = ".tlm";
-constexpr char FolderSeparator = '/';
 
 constexpr std::size_t HeaderWidth = 60;
 constexpr std::string_view Title = "VANTIX Telemetry Decoder";
@@ -26,13 +23,6 @@ constexpr std::string_view ChannelSeparator = " : ";
 constexpr int ChannelStep = 4;
 constexpr int ChannelsPerBlock = 6;
 constexpr std::size_t RuleWidth = 64;  // the rule under a block is wider than the header's
-
-template <typename Integer>
-void AppendInteger(std::string& out, Integer value) {
-  std::array<char, 24> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), result.ptr);
-}
 
 }  // namespace
 

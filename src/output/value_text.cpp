@@ -13,12 +13,6 @@ namespace output {
 
 namespace {
 
-void AppendInteger(std::string& out, std::int32_t value) {
-  std::array<char, 12> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), result.ptr);
-}
-
 // The significant digits of a double and its decimal exponent: value = d1.d2d3...dn x 10^Exponent.
 struct DecimalDigits {
   bool Negative = false;
@@ -159,6 +153,12 @@ void AppendDouble(std::string& out, double value, std::string_view decimalSepara
 }
 
 }  // namespace
+
+void AppendInteger(std::string& out, std::int64_t value) {
+  std::array<char, 20> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  out.append(digits.data(), result.ptr);
+}
 
 void AppendValueText(std::string& out, const decoding::ChannelValue& value,
                      std::string_view decimalSeparator) {

@@ -2,6 +2,7 @@
 
 // The report's text of a channel value, also used for the CSV.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ namespace output {
 // Locale-free: the result never depends on the C locale.
 void AppendValueText(std::string& out, const decoding::ChannelValue& value,
                      std::string_view decimalSeparator);
+
+// Appends the decimal digits of `value`, with a minus sign when negative (no allocation).
+void AppendInteger(std::string& out, std::int64_t value);
 
 // The same text as a string of its own.
 std::string ValueText(const decoding::ChannelValue& value, std::string_view decimalSeparator);

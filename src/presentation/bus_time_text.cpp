@@ -1,7 +1,6 @@
 #include "presentation/bus_time_text.h"
 
-#include <array>
-#include <charconv>
+#include "output/value_text.h"
 
 namespace presentation {
 
@@ -15,9 +14,7 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
 
 void AppendTwoDigits(std::string& out, std::int64_t n) {
   if (n < 10) out.push_back('0');
-  std::array<char, 20> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n);
-  out.append(digits.data(), end.ptr);
+  output::AppendInteger(out, n);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 #include "decoding/frame_sources.h"
 #include "output/screenshot_export.h"
-#include "output/screenshot_names.h"
+#include "output/file_paths.h"
 #include "presentation/channel_chart.h"
 #include "presentation/frame_view.h"
 #include "shell/about_window.h"
