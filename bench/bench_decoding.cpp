@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "decoding/frame_decoder.h"
-#include "decoding/frame_lines.h"
-#include "decoding/frame_loading.h"
-#include "decoding/frame_store.h"
-#include "output/csv_table.h"
-#include "output/value_text.h"
+#include "core/csv_table.h"
+#include "core/frame_decoder.h"
+#include "core/frame_lines.h"
+#include "core/frame_loading.h"
+#include "core/frame_store.h"
+#include "core/value_text.h"
 #include "tools/sample_log.h"
 
 namespace {
@@ -30,8 +30,8 @@ constexpr std::size_t ScanBlockSize = 256 * 1024;
 // The frame texts (marker on) of the lines of `log`, in order.
 std::vector<std::string> FrameTextsOf(std::string_view log) {
   std::vector<std::string> texts;
-  decoding::ForEachPastedLine(log, [&texts](std::string_view line) {
-    const std::string_view text = decoding::FrameTextOf(line);
+  core::ForEachPastedLine(log, [&texts](std::string_view line) {
+    const std::string_view text = core::FrameTextOf(line);
     if (!text.empty()) texts.emplace_back(text);
   });
   return texts;
@@ -51,10 +51,10 @@ void BM_DecodeFrame(benchmark::State& state) {
   std::string log;
   tools::AppendSampleLog(log, 4, Seed, false);
   const std::vector<std::string> frames = FrameTextsOf(log);
-  decoding::FrameRecord record;
+  core::FrameRecord record;
   std::size_t next = 0;
   for (auto _ : state) {
-    int page = decoding::DecodeFrame(frames[next], record);
+    int page = core::DecodeFrame(frames[next], record);
     benchmark::DoNotOptimize(page);
     benchmark::ClobberMemory();
     next = (next + 1) % frames.size();
@@ -65,7 +65,7 @@ BENCHMARK(BM_DecodeFrame);
 
 // Keeps the decoded head of each frame text and nothing more, as the CSV command does, so the
 // figure is the scanner's own cost of cutting lines and finding markers.
-class HeadSink final : public decoding::FrameHeadSink {
+class HeadSink final : public core::FrameHeadSink {
  public:
   void FrameHead(std::string_view head) override {
     ++frames_;
@@ -81,7 +81,7 @@ void BM_ScanLog(benchmark::State& state) {
   std::int64_t frames = 0;
   for (auto _ : state) {
     HeadSink sink;
-    decoding::LogScanner scanner(sink);
+    core::LogScanner scanner(sink);
     for (std::size_t pos = 0; pos < log.size(); pos += ScanBlockSize) {
       scanner.Feed(log.substr(pos, ScanBlockSize));
     }
@@ -99,10 +99,10 @@ BENCHMARK(BM_ScanLog)->Unit(benchmark::kMillisecond);
 void BM_CsvRow(benchmark::State& state) {
   std::string log;
   tools::AppendSampleLog(log, 4096, Seed, false);
-  std::vector<std::pair<decoding::FrameRecord, int>> rows;
+  std::vector<std::pair<core::FrameRecord, int>> rows;
   for (const std::string& text : FrameTextsOf(log)) {
-    decoding::FrameRecord record;
-    const int page = decoding::DecodeFrame(text, record);
+    core::FrameRecord record;
+    const int page = core::DecodeFrame(text, record);
     rows.emplace_back(std::move(record), page);
   }
   std::string out;
@@ -110,7 +110,7 @@ void BM_CsvRow(benchmark::State& state) {
   std::int64_t frameNumber = 0;
   for (auto _ : state) {
     const auto& [record, page] = rows[next];
-    output::AppendCsvRow(out, ++frameNumber, record, page);
+    core::AppendCsvRow(out, ++frameNumber, record, page);
     if (out.size() >= (1u << 20)) {
       benchmark::DoNotOptimize(out);
       out.clear();
@@ -123,12 +123,12 @@ BENCHMARK(BM_CsvRow);
 
 // Typical calibrated readings: a current, a temperature with many digits, a voltage, a small one.
 void BM_ValueTextDouble(benchmark::State& state) {
-  const std::array<decoding::ChannelValue, 4> values{397.5764, -0.28750451, 7.8324, 0.06};
+  const std::array<core::ChannelValue, 4> values{397.5764, -0.28750451, 7.8324, 0.06};
   std::string out;
   std::size_t next = 0;
   for (auto _ : state) {
     out.clear();
-    output::AppendValueText(out, values[next], ".");
+    core::AppendValueText(out, values[next], ".");
     benchmark::DoNotOptimize(out);
     next = (next + 1) % values.size();
   }
@@ -140,17 +140,17 @@ BENCHMARK(BM_ValueTextDouble);
 // the core before anything is drawn.
 void BM_LoadPastedFrames(benchmark::State& state) {
   std::string text;
-  tools::AppendSampleLog(text, decoding::MaxFramesPerLoad, Seed, false);
+  tools::AppendSampleLog(text, core::MaxFramesPerLoad, Seed, false);
   text.resize(text.size() - 2);  // joined with CR LF: no line end after the last line
-  if (decoding::LoadPastedFrames(text).Stored != decoding::MaxFramesPerLoad) {
+  if (core::LoadPastedFrames(text).Stored != core::MaxFramesPerLoad) {
     state.SkipWithError("the pasted text does not hold a full load of frames");
     return;
   }
   for (auto _ : state) {
-    decoding::LoadTally tally = decoding::LoadPastedFrames(text);
+    core::LoadTally tally = core::LoadPastedFrames(text);
     benchmark::DoNotOptimize(tally);
   }
-  state.SetItemsProcessed(state.iterations() * decoding::MaxFramesPerLoad);
+  state.SetItemsProcessed(state.iterations() * core::MaxFramesPerLoad);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_LoadPastedFrames)->Unit(benchmark::kMicrosecond);

@@ -11,15 +11,15 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "decoding/frame_sources.h"
-#include "decoding/frame_store.h"
-#include "presentation/channel_chart.h"
-#include "shell/main_window.h"
+#include "app/channel_chart.h"
+#include "app/frame_sources.h"
+#include "app/main_window.h"
+#include "core/frame_store.h"
 #include "tools/sample_log.h"
 
 namespace {
 
-constexpr std::int64_t FullTable = decoding::MaxFramesPerLoad;
+constexpr std::int64_t FullTable = core::MaxFramesPerLoad;
 
 std::string SampleLog(std::int64_t frames) {
   std::string log;
@@ -30,11 +30,11 @@ std::string SampleLog(std::int64_t frames) {
 // The whole work of one keystroke in a paste box holding 999 frame lines: every line decoded
 // again, frame 1 shown and channel 1 charted.
 void BM_PasteKeystroke999(benchmark::State& state) {
-  shell::Form1 form;
+  app::Form1 form;
   form.show();
   form.Text5->setPlainText(QString::fromStdString(SampleLog(FullTable)));
   for (auto _ : state) {
-    decoding::LoadPastedText(form);
+    app::LoadPastedText(form);
   }
   state.SetItemsProcessed(state.iterations() * FullTable);
 }
@@ -45,13 +45,13 @@ BENCHMARK(BM_PasteKeystroke999)->Unit(benchmark::kMillisecond);
 // two are charted in turn so that every call replaces the series. With the argument 1 the chart
 // is also painted, as the screen would show it.
 void BM_ShowChart999(benchmark::State& state) {
-  shell::Form1 form;
+  app::Form1 form;
   form.show();
   form.Text5->setPlainText(QString::fromStdString(SampleLog(FullTable)));
   const bool paint = state.range(0) == 1;
   int channel = 20;
   for (auto _ : state) {
-    presentation::ShowChart(form, channel);
+    app::ShowChart(form, channel);
     if (paint) form.MSChart1->repaint();
     channel = channel == 20 ? 28 : 20;
   }
@@ -67,12 +67,12 @@ void BM_OpenLog999(benchmark::State& state) {
   file.open(QIODevice::WriteOnly);
   file.write(QByteArray::fromStdString(SampleLog(FullTable)));
   file.close();
-  shell::Form1 form;
+  app::Form1 form;
   form.show();
   for (auto _ : state) {
     form.OpenChosenLogFile(path);
   }
-  state.counters["frames"] = decoding::FrameCount;
+  state.counters["frames"] = core::FrameCount;
   state.counters["report_bytes"] =
       static_cast<double>(QFileInfo(dir.filePath("beacon.tlm")).size());
 }
@@ -81,7 +81,7 @@ BENCHMARK(BM_OpenLog999)->Unit(benchmark::kMillisecond);
 // From nothing to the shown window, its start-up sequence included.
 void BM_StartUpToShownWindow(benchmark::State& state) {
   for (auto _ : state) {
-    shell::Form1 form;
+    app::Form1 form;
     form.show();
     QApplication::processEvents();
   }

@@ -3,12 +3,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <clocale>
 #include <string>
 #include <string_view>
 
-#include "output/tlm_report.h"
+#include "core/tlm_report.h"
 #include "test_support.h"
 
 namespace {
@@ -36,15 +35,14 @@ const QByteArray Header =
 
 const QByteArray Marker = "vantix.sat    ";
 
-
 const QByteArray BlockEnd = ReportLines({"", QByteArray(64, '-'), ""});
 
 // An installed locale whose decimal separator is a comma, or an empty name when there is none.
 QByteArray CommaLocale() {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   QByteArray found;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8",
-                           "es_ES.UTF-8", "it_IT.UTF-8", "ru_RU.UTF-8", "pt_BR.UTF-8"}) {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "es_ES.UTF-8",
+                           "it_IT.UTF-8", "ru_RU.UTF-8", "pt_BR.UTF-8"}) {
     if (std::setlocale(LC_NUMERIC, name) != nullptr &&
         std::string_view(std::localeconv()->decimal_point) == ",") {
       found = name;
@@ -67,7 +65,8 @@ class TestCli : public QObject {
   // blanks; a line ended by a lone CR (page 5); a page-3 frame; a lone LF inside a line (one frame
   // only); a last line without line end. The rows were worked out by hand from the frame layout.
   void awkwardLinesGiveExactRows() {
-    const QByteArray expected = Header +
+    const QByteArray expected =
+        Header +
         "1,1234567,0,93.32,,,,18.31584282,,,,63,,,,17.1658927,,,,8.16,,,,2,,,,4660,,,,2\n"
         "2,1234567,1,,94.28,,,,17.90706175,,,,63,,,,17.0164924,,,,8.82,,,,1.7562,,,,4660,,,\n"
         "3,0,2,,,98.73,,,,-15.16150451,,,,0,,,,2.54,,,,-0.07,,,,0,,,,0,,\n"
@@ -96,8 +95,8 @@ class TestCli : public QObject {
   void streamsPastTheWindowLimitAndLongLines() {
     QTemporaryDir dir;
     const QString log = dir.filePath("long.txt");
-    QByteArray bytes = QByteArray(3'000'000, 'x') + "\r\n";                 // no marker
-    bytes += QByteArray(70'000, 'y') + Marker + "0100000100\r\n";           // marker far in
+    QByteArray bytes = QByteArray(3'000'000, 'x') + "\r\n";                    // no marker
+    bytes += QByteArray(70'000, 'y') + Marker + "0100000100\r\n";              // marker far in
     for (int i = 0; i < 1500; ++i) bytes += "t " + Marker + "0200000200\r\n";  // beyond 999
     WriteAll(log, bytes);
     const Run run = RunTool({"csv", log});
@@ -184,7 +183,8 @@ class TestCli : public QObject {
     const QByteArray report = ReadAll(dir.filePath("long.tlm"));
     QCOMPARE(report.count("\r\nBusTime           : "), 1501);
     QVERIFY(report.contains("\r\n" + longFrame + "\r\nBusTime           : 1 sec   [00d 00:00:01]"));
-    QVERIFY(report.endsWith(Marker + "0200000200\r\nBusTime           : 2 sec   [00d 00:00:02]\r\n"
+    QVERIFY(report.endsWith(Marker +
+                            "0200000200\r\nBusTime           : 2 sec   [00d 00:00:02]\r\n"
                             "\r\nSolar Panel 3     : 3.35 mA\r\n"
                             "Solar Panel 3     : -15.16150451 C\r\n"
                             "SC to Ground ID   : 0 \r\n"
@@ -219,17 +219,37 @@ class TestCli : public QObject {
       const auto row = [&command](const char* name) -> QTestData& {
         return QTest::newRow(qPrintable(command + ": " + name)) << command;
       };
-      row("missing log") << "missing.kss" << "" << "missing.kss" << "No such file or directory";
-      row("folder as log") << "folder" << "" << "folder" << "Is a directory";
-      row("output folder missing") << "log.kss" << "no/out" << "no/out"
-                                    << "No such file or directory";
-      row("output onto a folder") << "log.kss" << "folder" << "folder" << "Is a directory";
-      row("-o names the log") << "log.kss" << "log.kss" << "log.kss" << "is the log itself";
+      row("missing log") << "missing.kss"
+                         << ""
+                         << "missing.kss"
+                         << "No such file or directory";
+      row("folder as log") << "folder"
+                           << ""
+                           << "folder"
+                           << "Is a directory";
+      row("output folder missing") << "log.kss"
+                                   << "no/out"
+                                   << "no/out"
+                                   << "No such file or directory";
+      row("output onto a folder") << "log.kss"
+                                  << "folder"
+                                  << "folder"
+                                  << "Is a directory";
+      row("-o names the log") << "log.kss"
+                              << "log.kss"
+                              << "log.kss"
+                              << "is the log itself";
     }
-    QTest::newRow("report: beside, onto a folder") << "report" << "taken.kss" << "" << "taken.tlm"
+    QTest::newRow("report: beside, onto a folder") << "report"
+                                                   << "taken.kss"
+                                                   << ""
+                                                   << "taken.tlm"
                                                    << "Is a directory";
-    QTest::newRow("report: a .tlm log derives itself") << "report" << "beacon.tlm" << ""
-                                                       << "beacon.tlm" << "is the log itself";
+    QTest::newRow("report: a .tlm log derives itself") << "report"
+                                                       << "beacon.tlm"
+                                                       << ""
+                                                       << "beacon.tlm"
+                                                       << "is the log itself";
   }
   void failuresNameThePathAndLeaveNoOutput() {
     QFETCH(QString, command);

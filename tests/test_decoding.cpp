@@ -3,18 +3,17 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "decoding/frame_decoder.h"
-#include "decoding/frame_lines.h"
-#include "decoding/frame_loading.h"
-#include "decoding/frame_store.h"
-#include "decoding/log_file.h"
+#include "core/frame_decoder.h"
+#include "core/frame_lines.h"
+#include "core/frame_loading.h"
+#include "core/frame_store.h"
+#include "core/log_file.h"
 
-using namespace decoding;
+using namespace core;
 
 namespace {
 
@@ -23,7 +22,8 @@ const std::string Page0Frame = Marker + "87D61200640058023F4402BC0202023412";
 
 // "none", "i:<integer>" or "d:<double to 15 significant digits>".
 QString Describe(const ChannelValue& value) {
-  if (const auto* integer = std::get_if<std::int32_t>(&value)) return "i:" + QString::number(*integer);
+  if (const auto* integer = std::get_if<std::int32_t>(&value))
+    return "i:" + QString::number(*integer);
   if (const auto* real = std::get_if<double>(&value)) return "d:" + QString::number(*real, 'g', 15);
   return "none";
 }
@@ -65,7 +65,8 @@ std::vector<std::string> ScanInBlocks(const std::string& bytes, std::size_t bloc
 
 QStringList ToList(const std::vector<std::string>& texts) {
   QStringList list;
-  for (const std::string& text : texts) list << QString::fromLatin1(text.data(), qsizetype(text.size()));
+  for (const std::string& text : texts)
+    list << QString::fromLatin1(text.data(), qsizetype(text.size()));
   return list;
 }
 
@@ -140,34 +141,36 @@ class TestDecoding : public QObject {
     QTest::addColumn<int>("busTime");
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("page 0")
-        << QString::fromStdString(Page0Frame) << 1234567 << 0
-        << QStringList{"0=d:93.32",        "4=d:18.31584282", "8=i:63", "12=d:17.1658927",
-                       "16=d:8.16",        "20=i:2",          "24=i:4660", "28=i:2"};
+    QTest::newRow("page 0") << QString::fromStdString(Page0Frame) << 1234567 << 0
+                            << QStringList{"0=d:93.32",       "4=d:18.31584282", "8=i:63",
+                                           "12=d:17.1658927", "16=d:8.16",       "20=i:2",
+                                           "24=i:4660",       "28=i:2"};
     QTest::newRow("page 1, lower case, trailing bytes")
         << (QString::fromStdString(Marker) + "87d61201640058023f4402bc0202023412aabbcc") << 1234567
-        << 1
-        << QStringList{"1=d:94.28",  "5=d:17.90706175", "9=i:63",    "13=d:17.0164924",
-                       "17=d:8.82",  "20=d:-0.001",     "21=d:1.7562", "25=i:4660",
-                       "28=d:-0.001"};
-    QTest::newRow("page 2")
-        << (QString::fromStdString(Marker) + "0000000264000A00032C01E80307000900") << 0 << 2
-        << QStringList{"2=d:98.73", "6=d:-14.60650451", "10=i:3", "14=d:1302.14", "18=d:12.03",
-                       "20=d:-0.001", "22=i:7", "26=i:9", "28=d:-0.001"};
+        << 1 << QStringList{"1=d:94.28",       "5=d:17.90706175", "9=i:63",
+                            "13=d:17.0164924", "17=d:8.82",       "20=d:-0.001",
+                            "21=d:1.7562",     "25=i:4660",       "28=d:-0.001"};
+    QTest::newRow("page 2") << (QString::fromStdString(Marker) +
+                                "0000000264000A00032C01E80307000900")
+                            << 0 << 2
+                            << QStringList{"2=d:98.73",    "6=d:-14.60650451", "10=i:3",
+                                           "14=d:1302.14", "18=d:12.03",       "20=d:-0.001",
+                                           "22=i:7",       "26=i:9",           "28=d:-0.001"};
     // Raw 125 calibrates to exactly 1.0 on channel 15, which is a reading like any other.
     QTest::newRow("page 3, a calibrated 1.0")
         << (QString::fromStdString(Marker) + "0000000364000A00057D00E80307000900") << 0 << 3
-        << QStringList{"3=d:99.22", "7=d:-14.22517504", "11=i:5", "15=d:1", "19=d:5.9",
-                       "20=d:-0.001", "23=i:7", "27=i:9", "28=d:-0.001"};
+        << QStringList{"3=d:99.22",   "7=d:-14.22517504", "11=i:5", "15=d:1",     "19=d:5.9",
+                       "20=d:-0.001", "23=i:7",           "27=i:9", "28=d:-0.001"};
     QTest::newRow("marker only: page 0, all raw numbers 0")
         << QString::fromStdString(Marker) << 0 << 0
-        << QStringList{"0=d:-1.76", "4=d:-14.92415718", "8=i:0", "12=d:-15.0241073",
-                       "16=d:-0.03", "20=i:0", "24=i:0", "28=i:0"};
+        << QStringList{"0=d:-1.76",  "4=d:-14.92415718", "8=i:0",  "12=d:-15.0241073",
+                       "16=d:-0.03", "20=i:0",           "24=i:0", "28=i:0"};
     // 25 characters: byte 5 is cut after its first digit, so w(4) reads "1" then "80": 0x180.
     QTest::newRow("short frame") << (QString::fromStdString(Marker) + "00000000801") << 0 << 0
-                                 << QStringList{"0=d:363.3472", "4=d:-14.92415718", "8=i:0",
-                                                "12=d:-15.0241073", "16=d:-0.03", "20=i:0",
-                                                "24=i:0", "28=i:0"};
+                                 << QStringList{"0=d:363.3472", "4=d:-14.92415718",
+                                                "8=i:0",        "12=d:-15.0241073",
+                                                "16=d:-0.03",   "20=i:0",
+                                                "24=i:0",       "28=i:0"};
     QTest::newRow("page 4 carries no channel")
         << (QString::fromStdString(Marker) + "FFFFFF04FFFFFFFFFFFFFFFFFFFFFFFFFF") << 16777215 << 4
         << QStringList{"20=d:-0.001", "28=d:-0.001"};
@@ -175,8 +178,8 @@ class TestDecoding : public QObject {
                               << QStringList{"20=d:-0.001", "28=d:-0.001"};
     QTest::newRow("raw reading of 1 is a reading")
         << (QString::fromStdString(Marker) + "0000000000000000010000000000010100") << 0 << 0
-        << QStringList{"0=d:-1.76", "4=d:-14.92415718", "8=i:1", "12=d:-15.0241073",
-                       "16=d:-0.03", "20=i:1", "24=i:1", "28=i:0"};
+        << QStringList{"0=d:-1.76",  "4=d:-14.92415718", "8=i:1",  "12=d:-15.0241073",
+                       "16=d:-0.03", "20=i:1",           "24=i:1", "28=i:0"};
   }
   void decodeFrame() {
     QFETCH(QString, frameText);
@@ -195,8 +198,8 @@ class TestDecoding : public QObject {
     DecodeFrame(Page0Frame, record);
     DecodeFrame(Marker + "0000000264", record);  // page 2 over a page-0 frame
     const QStringList values = PresentValues(record);
-    QVERIFY(values.contains("0=d:93.32"));   // page-0 channel kept
-    QVERIFY(values.contains("2=d:98.73"));   // page-2 channel written
+    QVERIFY(values.contains("0=d:93.32"));    // page-0 channel kept
+    QVERIFY(values.contains("2=d:98.73"));    // page-2 channel written
     QVERIFY(values.contains("20=d:-0.001"));  // status channels marked
   }
 
@@ -218,8 +221,8 @@ class TestDecoding : public QObject {
     QTest::newRow("other letter case") << "VANTIX.SAT    00" << -1;
     QTest::newRow("three blanks") << "vantix.sat   00" << -1;
     QTest::newRow("tab for a blank") << "vantix.sat   \t00" << -1;
-    QTest::newRow("far into a long line") << QString(70000, 'x') + QString::fromStdString(Marker)
-                                          << 70000;
+    QTest::newRow("far into a long line")
+        << QString(70000, 'x') + QString::fromStdString(Marker) << 70000;
   }
   void findFrameMarker() {
     QFETCH(QString, line);
@@ -257,15 +260,16 @@ class TestDecoding : public QObject {
     const QByteArray m = QByteArray::fromStdString(Marker);
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("CR LF lines, junk skipped")
-        << QByteArray("junk\r\n" + m + "01\r\n\r\nt " + m + "02\r\n") << QStringList{m + "01", m + "02"};
-    QTest::newRow("lone CR ends a line") << QByteArray(m + "01\r" + m + "02\r")
-                                         << QStringList{m + "01", m + "02"};
+        << QByteArray("junk\r\n" + m + "01\r\n\r\nt " + m + "02\r\n")
+        << QStringList{m + "01", m + "02"};
+    QTest::newRow("lone CR ends a line")
+        << QByteArray(m + "01\r" + m + "02\r") << QStringList{m + "01", m + "02"};
     QTest::newRow("lone LF is an ordinary character")
         << QByteArray(m + "01\n" + m + "02\n") << QStringList{m + "01\n" + m + "02\n"};
-    QTest::newRow("last line without line end") << QByteArray("x\r\n" + m + "FF")
-                                                << QStringList{m + "FF"};
-    QTest::newRow("CR CR LF: an empty line between") << QByteArray(m + "1\r\r\n" + m + "2")
-                                                     << QStringList{m + "1", m + "2"};
+    QTest::newRow("last line without line end")
+        << QByteArray("x\r\n" + m + "FF") << QStringList{m + "FF"};
+    QTest::newRow("CR CR LF: an empty line between")
+        << QByteArray(m + "1\r\r\n" + m + "2") << QStringList{m + "1", m + "2"};
     QTest::newRow("LF after CR LF belongs to the next line")
         << QByteArray(m + "1\r\n\n\r" + m + "2") << QStringList{m + "1", m + "2"};
     QTest::newRow("partial marker then a real one")
@@ -280,9 +284,9 @@ class TestDecoding : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, frames);
     const std::string text = bytes.toStdString();
-    for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{13},
-                                  std::size_t{14}, std::size_t{15}, std::size_t{4096},
-                                  std::max<std::size_t>(text.size(), 1)}) {
+    for (std::size_t blockSize :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{13}, std::size_t{14},
+          std::size_t{15}, std::size_t{4096}, std::max<std::size_t>(text.size(), 1)}) {
       QCOMPARE(ToList(ScanInBlocks(text, blockSize)), frames);
     }
   }

@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "decoding/frame_sources.h"
-#include "decoding/frame_store.h"
-#include "shell/desktop.h"
-#include "shell/main_window.h"
+#include "app/desktop.h"
+#include "app/frame_sources.h"
+#include "app/main_window.h"
+#include "core/frame_store.h"
 #include "test_support.h"
 
 namespace {
@@ -30,7 +30,8 @@ QString WriteLog(const QTemporaryDir& dir, const QString& name, const QByteArray
   // An older time, so that a write in this same second would still show.
   QFile touched(path);
   if (touched.open(QIODevice::ReadWrite)) {
-    touched.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    touched.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                        QFileDevice::FileModificationTime);
   }
   return path;
 }
@@ -48,8 +49,8 @@ class TestHostile : public QObject {
 
  private slots:
   void initTestCase() {
-    shell::TheDesktop().ShowMessage = [this](QWidget*, QMessageBox::Icon, const QString& title,
-                                             const QString& text) {
+    app::TheDesktop().ShowMessage = [this](QWidget*, QMessageBox::Icon, const QString& title,
+                                           const QString& text) {
       messages_ << title + ": " + text;
     };
   }
@@ -64,11 +65,11 @@ class TestHostile : public QObject {
     const QString log = WriteLog(dir, "binary.kss", bytes);
     const Snapshot before(log);
 
-    shell::Form1 form;
+    app::Form1 form;
     form.OpenChosenLogFile(log);
     QVERIFY(messages_.isEmpty());
-    QCOMPARE(decoding::FrameCount, std::int16_t{2});
-    QCOMPARE(QByteArray::fromStdString(decoding::Frames[1].Line), Page0Frame + QByteArray(3, '\0'));
+    QCOMPARE(core::FrameCount, std::int16_t{2});
+    QCOMPARE(QByteArray::fromStdString(core::Frames[1].Line), Page0Frame + QByteArray(3, '\0'));
     QCOMPARE(form.Text1[0]->text(), QStringLiteral("93.32"));
 
     const Run csv = RunTool({"csv", log});
@@ -83,16 +84,17 @@ class TestHostile : public QObject {
     const QString log = WriteLog(dir, "long.kss", line);
     const Snapshot before(log);
 
-    shell::Form1 form;
+    app::Form1 form;
     form.OpenChosenLogFile(log);
-    QCOMPARE(decoding::FrameCount, std::int16_t{1});
-    QCOMPARE(QByteArray::fromStdString(decoding::Frames[1].Line), Page0Frame + "FF");
+    QCOMPARE(core::FrameCount, std::int16_t{1});
+    QCOMPARE(QByteArray::fromStdString(core::Frames[1].Line), Page0Frame + "FF");
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 1"));
 
     const Run csv = RunTool({"csv", log});
     QCOMPARE(csv.exitCode, 0);
-    QVERIFY(csv.out.endsWith("\n1,1234567,0,93.32,,,,18.31584282,,,,63,,,,17.1658927,,,,8.16,,,,"
-                             "2,,,,4660,,,,2\n"));
+    QVERIFY(
+        csv.out.endsWith("\n1,1234567,0,93.32,,,,18.31584282,,,,63,,,,17.1658927,,,,8.16,,,,"
+                         "2,,,,4660,,,,2\n"));
     const Run report = RunTool({"report", log, "-o", dir.filePath("long.tlm")});
     QCOMPARE(report.exitCode, 0);
     QVERIFY(before.Unchanged());
@@ -105,16 +107,15 @@ class TestHostile : public QObject {
     const QString log = WriteLog(dir, "beacon.kss", bytes);
     const Snapshot before(log);
 
-    shell::Form1 form;
+    app::Form1 form;
     QElapsedTimer timer;
     timer.start();
     form.OpenChosenLogFile(log);
     qInfo("Opening 100,000 frame lines (999 loaded, report on) took %lld ms", timer.elapsed());
-    QCOMPARE(decoding::FrameCount, std::int16_t{999});
+    QCOMPARE(core::FrameCount, std::int16_t{999});
     QCOMPARE(form.HScroll1->maximum(), 999);
-    QCOMPARE(form.Text4->text(),
-             "99001 frame lines of " + log +
-                 " were not loaded: one load holds at most 999 frames.");
+    QCOMPARE(form.Text4->text(), "99001 frame lines of " + log +
+                                     " were not loaded: one load holds at most 999 frames.");
     QVERIFY(messages_.isEmpty());
     QVERIFY(before.Unchanged());
   }
@@ -123,7 +124,7 @@ class TestHostile : public QObject {
     QTemporaryDir dir;
     const QString empty = WriteLog(dir, "empty.kss", {});
     const Snapshot before(empty);
-    shell::Form1 form;
+    app::Form1 form;
     form.OpenChosenLogFile(empty);
     QVERIFY(messages_.isEmpty());
     QCOMPARE(form.Text2->text(), QStringLiteral("#0 / 0"));
@@ -144,9 +145,9 @@ class TestHostile : public QObject {
     QVERIFY(report.err.contains(dir.filePath("missing/beacon.tlm").toUtf8() +
                                 ": No such file or directory"));
 
-    shell::Form1 form;
+    app::Form1 form;
     form.OpenChosenLogFile(log);
-    shell::ImagePath = dir.filePath("missing").toStdString() + "/";
+    app::ImagePath = dir.filePath("missing").toStdString() + "/";
     form.Command1->click();
     QCOMPARE(messages_.size(), 1);
     QVERIFY(messages_[0].contains(dir.filePath("missing/vantix_beacon.bmp") + " cannot be saved"));

@@ -3,7 +3,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -11,18 +10,18 @@
 #include <random>
 #include <sstream>
 
-#include "decoding/frame_decoder.h"
-#include "output/csv_table.h"
-#include "output/output_file.h"
-#include "output/tlm_report.h"
-#include "output/tlm_report_writer.h"
-#include "output/value_text.h"
-#include "presentation/bus_time_text.h"
+#include "core/bus_time_text.h"
+#include "core/csv_table.h"
+#include "core/frame_decoder.h"
+#include "core/output_file.h"
+#include "core/tlm_report.h"
+#include "core/tlm_report_writer.h"
+#include "core/value_text.h"
 #include "test_support.h"
 
-using namespace decoding;
+using namespace core;
 
-Q_DECLARE_METATYPE(decoding::ChannelValue)
+Q_DECLARE_METATYPE(core::ChannelValue)
 
 namespace {
 
@@ -65,29 +64,46 @@ class TestOutput : public QObject {
     QTest::addColumn<ChannelValue>("value");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("text");
-    QTest::newRow("absent") << ChannelValue{NoValue{}} << "." << "";
-    QTest::newRow("integer") << ChannelValue{63} << "." << "63";
-    QTest::newRow("integer 1") << ChannelValue{1} << "." << "1";
-    QTest::newRow("negative integer") << ChannelValue{-2147483647 - 1} << "." << "-2147483648";
-    QTest::newRow("15 significant digits") << ChannelValue{17.165892699999997} << "." << "17.1658927";
-    QTest::newRow("short") << ChannelValue{8.16} << "." << "8.16";
-    QTest::newRow("NotInPage") << ChannelValue{NotInPage} << "." << "-0.001";
-    QTest::newRow("NotInPage, comma") << ChannelValue{NotInPage} << "," << "-0,001";
-    QTest::newRow("multi-byte separator") << ChannelValue{2.5} << "\u066B" << "2\u066B5";
-    QTest::newRow("whole double has no separator") << ChannelValue{1.0} << "." << "1";
-    QTest::newRow("zero before the separator") << ChannelValue{0.5} << "." << "0.5";
-    QTest::newRow("1E-4 still fixed") << ChannelValue{0.0001} << "." << "0.0001";
-    QTest::newRow("below 1E-4 in exponent form") << ChannelValue{0.00001} << "." << "1E-05";
-    QTest::newRow("largest fixed") << ChannelValue{123456789012345.0} << "." << "123456789012345";
-    QTest::newRow("from 1E15 in exponent form") << ChannelValue{1e15} << "." << "1E+15";
-    QTest::newRow("exponent mantissa with separator") << ChannelValue{-1.5e20} << "," << "-1,5E+20";
-    QTest::newRow("three exponent digits") << ChannelValue{2e-300} << "." << "2E-300";
+    QTest::newRow("absent") << ChannelValue{NoValue{}} << "."
+                            << "";
+    QTest::newRow("integer") << ChannelValue{63} << "."
+                             << "63";
+    QTest::newRow("integer 1") << ChannelValue{1} << "."
+                               << "1";
+    QTest::newRow("negative integer") << ChannelValue{-2147483647 - 1} << "."
+                                      << "-2147483648";
+    QTest::newRow("15 significant digits") << ChannelValue{17.165892699999997} << "."
+                                           << "17.1658927";
+    QTest::newRow("short") << ChannelValue{8.16} << "."
+                           << "8.16";
+    QTest::newRow("NotInPage") << ChannelValue{NotInPage} << "."
+                               << "-0.001";
+    QTest::newRow("NotInPage, comma") << ChannelValue{NotInPage} << ","
+                                      << "-0,001";
+    QTest::newRow("multi-byte separator") << ChannelValue{2.5} << "\u066B"
+                                          << "2\u066B5";
+    QTest::newRow("whole double has no separator") << ChannelValue{1.0} << "."
+                                                   << "1";
+    QTest::newRow("zero before the separator") << ChannelValue{0.5} << "."
+                                               << "0.5";
+    QTest::newRow("1E-4 still fixed") << ChannelValue{0.0001} << "."
+                                      << "0.0001";
+    QTest::newRow("below 1E-4 in exponent form") << ChannelValue{0.00001} << "."
+                                                 << "1E-05";
+    QTest::newRow("largest fixed") << ChannelValue{123456789012345.0} << "."
+                                   << "123456789012345";
+    QTest::newRow("from 1E15 in exponent form") << ChannelValue{1e15} << "."
+                                                << "1E+15";
+    QTest::newRow("exponent mantissa with separator") << ChannelValue{-1.5e20} << ","
+                                                      << "-1,5E+20";
+    QTest::newRow("three exponent digits") << ChannelValue{2e-300} << "."
+                                           << "2E-300";
   }
   void valueText() {
     QFETCH(ChannelValue, value);
     QFETCH(QString, separator);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(output::ValueText(value, separator.toStdString())), text);
+    QCOMPARE(QString::fromStdString(core::ValueText(value, separator.toStdString())), text);
   }
 
   // The value text takes a shortcut through the shortest digits of a double; it must always give
@@ -102,12 +118,27 @@ class TestOutput : public QObject {
       for (char& c : result) c = c == 'e' ? 'E' : c;
       return result;
     };
-    std::vector<double> values{0.0, -0.0, 1e15, 999999999999999.0, 999999999999999.4,
-                               9999999999999995.0, 1e-5, 0.0001, 9.99999999999999e-5,
-                               0.000099999999999999995, 1.7976931348623157e308, 5e-324,
-                               0.1 + 0.2, 1.0 / 3.0, 123456.7890123456789,
-                               123456789012345.5, 123456789012344.5, -0.00001234567890123455,
-                               9.9999999999999995, 0.99999999999999994, 99999.999999999995};
+    std::vector<double> values{0.0,
+                               -0.0,
+                               1e15,
+                               999999999999999.0,
+                               999999999999999.4,
+                               9999999999999995.0,
+                               1e-5,
+                               0.0001,
+                               9.99999999999999e-5,
+                               0.000099999999999999995,
+                               1.7976931348623157e308,
+                               5e-324,
+                               0.1 + 0.2,
+                               1.0 / 3.0,
+                               123456.7890123456789,
+                               123456789012345.5,
+                               123456789012344.5,
+                               -0.00001234567890123455,
+                               9.9999999999999995,
+                               0.99999999999999994,
+                               99999.999999999995};
     for (const ChannelInfo& channel : Channels) {
       if (channel.Kind != ValueKind::Calibrated) continue;
       for (int raw = 0; raw <= 0xFFFF; ++raw) {
@@ -125,12 +156,12 @@ class TestOutput : public QObject {
       if (std::isfinite(value)) values.push_back(value);
     }
     for (double value : values) {
-      const std::string text = output::ValueText(value, ".");
+      const std::string text = core::ValueText(value, ".");
       if (text != reference(value)) {
-        QFAIL(qPrintable(QString("%1: %2 instead of %3")
-                             .arg(value, 0, 'g', 17)
-                             .arg(QString::fromStdString(text),
-                                  QString::fromStdString(reference(value)))));
+        QFAIL(qPrintable(
+            QString("%1: %2 instead of %3")
+                .arg(value, 0, 'g', 17)
+                .arg(QString::fromStdString(text), QString::fromStdString(reference(value)))));
       }
     }
   }
@@ -150,28 +181,29 @@ class TestOutput : public QObject {
     QFETCH(QString, text);
     FrameRecord record;
     record.BusTime = seconds;
-    QCOMPARE(QString::fromStdString(presentation::FormatBusTime(record)), text);
+    QCOMPARE(QString::fromStdString(core::FormatBusTime(record)), text);
   }
 
   void twoDigits() {
-    QCOMPARE(presentation::TwoDigits(0), std::string("00"));
-    QCOMPARE(presentation::TwoDigits(9), std::string("09"));
-    QCOMPARE(presentation::TwoDigits(10), std::string("10"));
-    QCOMPARE(presentation::TwoDigits(194), std::string("194"));
+    QCOMPARE(core::TwoDigits(0), std::string("00"));
+    QCOMPARE(core::TwoDigits(9), std::string("09"));
+    QCOMPARE(core::TwoDigits(10), std::string("10"));
+    QCOMPARE(core::TwoDigits(194), std::string("194"));
   }
 
   void csvHeader() {
     std::string header;
-    output::AppendCsvHeader(header);
-    QCOMPARE(header,
-             std::string("frame,bus_time,page,Solar Panel 1 [mA],Solar Panel 2 [mA],"
-                         "Solar Panel 3 [mA],Solar Panel 4 [mA],Solar Panel 1 [C],Solar Panel 2 [C],"
-                         "Solar Panel 3 [C],Solar Panel 4 [C],Bus Pow Port Stat,Startup Counter,"
-                         "SC to Ground ID,PL1 CurrentPhase,PL1 Temp [C],PL2 Temp [C],"
-                         "MHX Current [mA],MHX Voltage [V],Battery Voltage [V],COMM Voltage [V],"
-                         "Sensors Voltage [V],Bus Voltage [V],Power Mngmt,Payload Curr [mA],"
-                         "Bus Data Page,RegFile Wrap Cnt,PL1 Health Data,PL1 Science Data,"
-                         "PL2 Health Data,PL2 Science Data,Battery Charge\n"));
+    core::AppendCsvHeader(header);
+    QCOMPARE(
+        header,
+        std::string("frame,bus_time,page,Solar Panel 1 [mA],Solar Panel 2 [mA],"
+                    "Solar Panel 3 [mA],Solar Panel 4 [mA],Solar Panel 1 [C],Solar Panel 2 [C],"
+                    "Solar Panel 3 [C],Solar Panel 4 [C],Bus Pow Port Stat,Startup Counter,"
+                    "SC to Ground ID,PL1 CurrentPhase,PL1 Temp [C],PL2 Temp [C],"
+                    "MHX Current [mA],MHX Voltage [V],Battery Voltage [V],COMM Voltage [V],"
+                    "Sensors Voltage [V],Bus Voltage [V],Power Mngmt,Payload Curr [mA],"
+                    "Bus Data Page,RegFile Wrap Cnt,PL1 Health Data,PL1 Science Data,"
+                    "PL2 Health Data,PL2 Science Data,Battery Charge\n"));
   }
 
   void csvRows_data() {
@@ -185,7 +217,8 @@ class TestOutput : public QObject {
     QTest::newRow("page 1") << m + "87D61201640058023F4402BC0202023412"
                             << "1,1234567,1,,94.28,,,,17.90706175,,,,63,,,,17.0164924,,,,8.82,,,,"
                                "1.7562,,,,4660,,,\n";
-    QTest::newRow("page 9") << m + "01000009" << "1,1,9,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n";
+    QTest::newRow("page 9") << m + "01000009"
+                            << "1,1,9,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n";
   }
   void csvRows() {
     QFETCH(QString, frameText);
@@ -193,7 +226,7 @@ class TestOutput : public QObject {
     FrameRecord record;
     const int page = DecodeFrame(frameText.toStdString(), record);
     std::string text;
-    output::AppendCsvRow(text, 1, record, page);
+    core::AppendCsvRow(text, 1, record, page);
     QCOMPARE(QString::fromStdString(text), row);
   }
 
@@ -202,7 +235,7 @@ class TestOutput : public QObject {
     const QString path = dir.filePath("out.csv");
     std::ofstream(path.toStdString()) << "old contents";
     {
-      output::OutputFile out;
+      core::OutputFile out;
       QVERIFY(!out.Open(path.toStdString()).has_value());
       out.Write("new ");
       out.Write("contents");
@@ -216,7 +249,7 @@ class TestOutput : public QObject {
   void outputFileWithoutCommitLeavesNothing() {
     QTemporaryDir dir;
     {
-      output::OutputFile out;
+      core::OutputFile out;
       QVERIFY(!out.Open(dir.filePath("out.csv").toStdString()).has_value());
       out.Write("partial");
     }
@@ -226,7 +259,7 @@ class TestOutput : public QObject {
   void outputFileNamesWhatFailed() {
     QTemporaryDir dir;
     const std::string intoMissingFolder = dir.filePath("no/such/out.csv").toStdString();
-    output::OutputFile out;
+    core::OutputFile out;
     const auto problem = out.Open(intoMissingFolder);
     QVERIFY(problem.has_value());
     QCOMPARE(problem->Path, intoMissingFolder);
@@ -234,7 +267,7 @@ class TestOutput : public QObject {
 
     // A folder in the way: the file is written, but cannot replace the folder.
     QVERIFY(QDir(dir.path()).mkdir("taken"));
-    output::OutputFile onFolder;
+    core::OutputFile onFolder;
     QVERIFY(!onFolder.Open(dir.filePath("taken").toStdString()).has_value());
     onFolder.Write("x");
     const auto renameProblem = onFolder.Commit();
@@ -246,21 +279,29 @@ class TestOutput : public QObject {
   void reportPath_data() {
     QTest::addColumn<QString>("logPath");
     QTest::addColumn<QString>("reportPath");
-    QTest::newRow("dot folder kept") << "/home/u/.ham/beacon.kss" << "/home/u/.ham/beacon.tlm";
-    QTest::newRow("every extension cut") << "/logs/beacon.2013.kss" << "/logs/beacon.tlm";
-    QTest::newRow("dot in a folder name") << "/logs.old/beacon.kss" << "/logs.old/beacon.tlm";
-    QTest::newRow("relative folder") << "../logs/beacon.kss" << "../logs/beacon.tlm";
-    QTest::newRow("name without a dot") << "/logs/beacon" << "/logs/beacon.tlm";
+    QTest::newRow("dot folder kept") << "/home/u/.ham/beacon.kss"
+                                     << "/home/u/.ham/beacon.tlm";
+    QTest::newRow("every extension cut") << "/logs/beacon.2013.kss"
+                                         << "/logs/beacon.tlm";
+    QTest::newRow("dot in a folder name") << "/logs.old/beacon.kss"
+                                          << "/logs.old/beacon.tlm";
+    QTest::newRow("relative folder") << "../logs/beacon.kss"
+                                     << "../logs/beacon.tlm";
+    QTest::newRow("name without a dot") << "/logs/beacon"
+                                        << "/logs/beacon.tlm";
     QTest::newRow("name without a dot, dotted folder") << "/logs.old/beacon"
                                                        << "/logs.old/beacon.tlm";
-    QTest::newRow("no folder") << "beacon.kss" << "beacon.tlm";
-    QTest::newRow("name starting with a dot") << "/logs/.hidden" << "/logs/.tlm";
-    QTest::newRow("a tlm log names itself") << "/logs/beacon.tlm" << "/logs/beacon.tlm";
+    QTest::newRow("no folder") << "beacon.kss"
+                               << "beacon.tlm";
+    QTest::newRow("name starting with a dot") << "/logs/.hidden"
+                                              << "/logs/.tlm";
+    QTest::newRow("a tlm log names itself") << "/logs/beacon.tlm"
+                                            << "/logs/beacon.tlm";
   }
   void reportPath() {
     QFETCH(QString, logPath);
     QFETCH(QString, reportPath);
-    QCOMPARE(QString::fromStdString(output::ReportPathFor(logPath.toStdString())), reportPath);
+    QCOMPARE(QString::fromStdString(core::ReportPathFor(logPath.toStdString())), reportPath);
   }
 
   void tlmHeader() {
@@ -295,30 +336,31 @@ class TestOutput : public QObject {
                end;
     // Page 4 carries no channel: only the status channel 20 holds a value, NotInPage.
     QTest::newRow("page 4, channels it does not carry")
-        << m + "01000004" << "."
-        << ReportLines({"BusTime           : 1 sec   [00d 00:00:01]", "",
-                        "Solar Panel 1     :  C", "Bus Pow Port Stat :  ",
-                        "PL1 Temp          :  C", "Battery Voltage   :  V",
+        << m + "01000004"
+        << "."
+        << ReportLines({"BusTime           : 1 sec   [00d 00:00:01]", "", "Solar Panel 1     :  C",
+                        "Bus Pow Port Stat :  ", "PL1 Temp          :  C", "Battery Voltage   :  V",
                         "Power Mngmt  : -0.001 ", "PL1 Health Data   :  "}) +
                end;
     QTest::newRow("page 9 stops at channel 25")
-        << m + "02000009" << "."
+        << m + "02000009"
+        << "."
         << ReportLines({"BusTime           : 2 sec   [00d 00:00:02]", "",
-                        "Startup Counter   :  ", "PL2 Temp          :  C",
-                        "COMM Voltage      :  V", "Payload Curr      :  mA",
-                        "PL1 Science Data  :  "}) +
+                        "Startup Counter   :  ", "PL2 Temp          :  C", "COMM Voltage      :  V",
+                        "Payload Curr      :  mA", "PL1 Science Data  :  "}) +
                end;
     QTest::newRow("page 28 lists channel 28 alone")
-        << m + "0300001C" << ","
-        << ReportLines({"BusTime           : 3 sec   [00d 00:00:03]", "",
-                        "Battery Charge    : -0,001 "}) +
+        << m + "0300001C"
+        << ","
+        << ReportLines(
+               {"BusTime           : 3 sec   [00d 00:00:03]", "", "Battery Charge    : -0,001 "}) +
                end;
     QTest::newRow("page 29 lists none")
-        << m + "0400001D" << "."
-        << ReportLines({"BusTime           : 4 sec   [00d 00:00:04]", ""}) + end;
+        << m + "0400001D"
+        << "." << ReportLines({"BusTime           : 4 sec   [00d 00:00:04]", ""}) + end;
     QTest::newRow("page 40 lists none")
-        << m + "05000028" << "."
-        << ReportLines({"BusTime           : 5 sec   [00d 00:00:05]", ""}) + end;
+        << m + "05000028"
+        << "." << ReportLines({"BusTime           : 5 sec   [00d 00:00:05]", ""}) + end;
   }
   void tlmFrame() {
     QFETCH(QByteArray, frameText);
@@ -328,10 +370,10 @@ class TestOutput : public QObject {
     record.Line = frameText.toStdString();
     const int page = DecodeFrame(record.Line, record);
     std::string text;
-    output::AppendTlmFrameTail(text, record, page, separator.toStdString());
+    core::AppendTlmFrameTail(text, record, page, separator.toStdString());
     QCOMPARE(QByteArray::fromStdString(text), tail);
     text.clear();
-    output::AppendTlmFrame(text, record, page, separator.toStdString());
+    core::AppendTlmFrame(text, record, page, separator.toStdString());
     QCOMPARE(QByteArray::fromStdString(text), frameText + "\r\n" + tail);
   }
 
@@ -341,13 +383,13 @@ class TestOutput : public QObject {
     QTest::newRow("none") << qint64{0} << "0 frames saved to /logs/beacon.tlm";
     QTest::newRow("one, no singular") << qint64{1} << "1 frames saved to /logs/beacon.tlm";
     QTest::newRow("worked example") << qint64{3} << "3 frames saved to /logs/beacon.tlm";
-    QTest::newRow("beyond 32 bits") << qint64{5'000'000'000}
-                                    << "5000000000 frames saved to /logs/beacon.tlm";
+    QTest::newRow("beyond 32 bits")
+        << qint64{5'000'000'000} << "5000000000 frames saved to /logs/beacon.tlm";
   }
   void framesSavedText() {
     QFETCH(qint64, count);
     QFETCH(QString, text);
-    QCOMPARE(QString::fromStdString(output::FramesSavedText(count, "/logs/beacon.tlm")), text);
+    QCOMPARE(QString::fromStdString(core::FramesSavedText(count, "/logs/beacon.tlm")), text);
   }
 
   // Whole blocks (the window's way) and streamed frames (the command line's way) in one report;
@@ -355,7 +397,7 @@ class TestOutput : public QObject {
   void reportWriterWritesHeaderAndBlocks() {
     QTemporaryDir dir;
     const std::string log = dir.filePath("beacon.kss").toStdString();
-    output::TlmReportWriter writer;
+    core::TlmReportWriter writer;
     QVERIFY(!writer.Begin(log, ",").has_value());
     QCOMPARE(writer.Path(), dir.filePath("beacon.tlm").toStdString());
 
@@ -372,11 +414,11 @@ class TestOutput : public QObject {
 
     QVERIFY(!writer.Finish().has_value());
     std::string expected;
-    output::AppendTlmHeader(expected);
-    output::AppendTlmFrame(expected, record, page, ",");
+    core::AppendTlmHeader(expected);
+    core::AppendTlmFrame(expected, record, page, ",");
     FrameRecord fresh;
     fresh.Line = pageFour;
-    output::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ",");
+    core::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ",");
     QCOMPARE(ReadFile(dir.filePath("beacon.tlm")), expected);
     QVERIFY(QByteArray::fromStdString(expected).contains("Solar Panel 1     : 93,32 mA\r\n"));
     QCOMPARE(FilesIn(dir), QStringList{"beacon.tlm"});
@@ -385,7 +427,7 @@ class TestOutput : public QObject {
 
   void reportWriterWithoutFramesWritesTheHeader() {
     QTemporaryDir dir;
-    output::TlmReportWriter writer;
+    core::TlmReportWriter writer;
     QVERIFY(!writer.Begin(dir.filePath("empty.log").toStdString(), ".").has_value());
     QVERIFY(!writer.Finish().has_value());
     QCOMPARE(QByteArray::fromStdString(ReadFile(dir.filePath("empty.tlm"))), ReportHeader());
@@ -396,7 +438,7 @@ class TestOutput : public QObject {
   // split across pieces; the next frame starts afresh, and Finish ends a frame left open.
   void reportWriterStreamsLongLines() {
     QTemporaryDir dir;
-    output::TlmReportWriter writer;
+    core::TlmReportWriter writer;
     QVERIFY(!writer.Begin(dir.filePath("long.kss").toStdString(), ".").has_value());
 
     std::string longLine = PageZeroFrame;
@@ -415,11 +457,11 @@ class TestOutput : public QObject {
     QVERIFY(!writer.Finish().has_value());
 
     std::string expected;
-    output::AppendTlmHeader(expected);
+    core::AppendTlmHeader(expected);
     expected += longLine + "\r\n" + PageZeroTail.toStdString();
     FrameRecord fresh;
     fresh.Line = pageFour;
-    output::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ".");
+    core::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ".");
     expected += PageZeroFrame + "\r\n" + PageZeroTail.toStdString();
     const std::string written = ReadFile(dir.filePath("long.tlm"));
     QCOMPARE(written.size(), expected.size());
@@ -443,7 +485,7 @@ class TestOutput : public QObject {
     QVERIFY(QFile::link(log, dir.filePath("link.tlm")));
     const QStringList before = FilesIn(dir);
 
-    output::TlmReportWriter writer;
+    core::TlmReportWriter writer;
     const std::string target = dir.filePath(reportPath).toStdString();
     const auto problem = reportPath.isEmpty() ? writer.Begin(log.toStdString(), ".")
                                               : writer.BeginAt(target, log.toStdString(), ".");
@@ -461,7 +503,7 @@ class TestOutput : public QObject {
   void reportWriterLeavesNoFileOnFailure() {
     QTemporaryDir dir;
     const std::string intoMissingFolder = dir.filePath("no/such/beacon.kss").toStdString();
-    output::TlmReportWriter missing;
+    core::TlmReportWriter missing;
     const auto problem = missing.Begin(intoMissingFolder, ".");
     QVERIFY(problem.has_value());
     QCOMPARE(problem->Path, dir.filePath("no/such/beacon.tlm").toStdString());
@@ -469,7 +511,7 @@ class TestOutput : public QObject {
 
     // A folder in the way: the report is written, but cannot take the folder's place.
     QVERIFY(QDir(dir.path()).mkdir("taken.tlm"));
-    output::TlmReportWriter onFolder;
+    core::TlmReportWriter onFolder;
     QVERIFY(!onFolder.Begin(dir.filePath("taken.kss").toStdString(), ".").has_value());
     onFolder.FramePiece(PageZeroFrame);
     onFolder.FrameEnd();
@@ -481,7 +523,7 @@ class TestOutput : public QObject {
     // Never finished: the earlier report stays as it was.
     std::ofstream(dir.filePath("old.tlm").toStdString(), std::ios::binary) << "earlier report";
     {
-      output::TlmReportWriter abandoned;
+      core::TlmReportWriter abandoned;
       QVERIFY(!abandoned.Begin(dir.filePath("old.kss").toStdString(), ".").has_value());
       abandoned.FramePiece(PageZeroFrame);
       abandoned.FrameEnd();

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <string>
 
-#include "output/tlm_report.h"
+#include "core/tlm_report.h"
 
 namespace test_support {
 
@@ -50,7 +50,7 @@ QByteArray ReportLines(const QList<QByteArray>& lines) {
 
 QByteArray ReportHeader() {
   std::string header;
-  output::AppendTlmHeader(header);
+  core::AppendTlmHeader(header);
   return QByteArray::fromStdString(header);
 }
 

@@ -3,17 +3,17 @@
 
 #include <QtTest>
 
-#include "decoding/frame_decoder.h"
-#include "decoding/frame_loading.h"
-#include "output/screenshot_names.h"
-#include "presentation/chart_points.h"
-#include "presentation/value_box_text.h"
-#include "shell/settings_file.h"
+#include "core/chart_points.h"
+#include "core/frame_decoder.h"
+#include "core/frame_loading.h"
+#include "core/screenshot_names.h"
+#include "core/settings_file.h"
+#include "core/value_box_text.h"
 
-using namespace decoding;
-using presentation::ValueBoxUpdate;
+using namespace core;
+using core::ValueBoxUpdate;
 
-Q_DECLARE_METATYPE(decoding::ChannelValue)
+Q_DECLARE_METATYPE(core::ChannelValue)
 
 namespace {
 
@@ -47,7 +47,8 @@ class TestTexts : public QObject {
     QTest::newRow("padded decimals") << 16 << ChannelValue{0.5} << true << "set:0.50";
     QTest::newRow("negative") << 16 << ChannelValue{-0.03} << true << "set:-0.03";
     QTest::newRow("calibrated 1.0 is a reading") << 15 << ChannelValue{1.0} << false << "set:1.00";
-    QTest::newRow("rounds to zero without a sign") << 4 << ChannelValue{-0.004} << true << "set:0.00";
+    QTest::newRow("rounds to zero without a sign")
+        << 4 << ChannelValue{-0.004} << true << "set:0.00";
     QTest::newRow("no grouping") << 14 << ChannelValue{123456.789} << true << "set:123456.79";
     QTest::newRow("absent, hold on") << 0 << ChannelValue{NoValue{}} << true << "keep";
     QTest::newRow("absent, hold off") << 0 << ChannelValue{NoValue{}} << false << "clear";
@@ -67,11 +68,11 @@ class TestTexts : public QObject {
     QFETCH(ChannelValue, value);
     QFETCH(bool, showAll);
     QFETCH(QString, update);
-    QCOMPARE(Describe(presentation::ValueBoxUpdateFor(channel, value, showAll, ".")), update);
+    QCOMPARE(Describe(core::ValueBoxUpdateFor(channel, value, showAll, ".")), update);
   }
 
   void twoDecimalsTakeTheLocaleSeparator() {
-    QCOMPARE(presentation::TwoDecimalText(8.157, ","), std::string("8,16"));
+    QCOMPARE(core::TwoDecimalText(8.157, ","), std::string("8,16"));
   }
 
   void rowsPerLabel_data() {
@@ -90,13 +91,13 @@ class TestTexts : public QObject {
   void rowsPerLabel() {
     QFETCH(int, points);
     QFETCH(int, rows);
-    QCOMPARE(presentation::RowsPerLabel(points), rows);
+    QCOMPARE(core::RowsPerLabel(points), rows);
   }
 
   void chartCaption() {
-    QCOMPARE(presentation::ChartCaption(16), std::string("Battery Voltage  [V]"));
-    QCOMPARE(presentation::ChartCaption(9), std::string("Startup Counter  []"));
-    QCOMPARE(presentation::ChartCaption(20), std::string("Power Mngmt []"));
+    QCOMPARE(core::ChartCaption(16), std::string("Battery Voltage  [V]"));
+    QCOMPARE(core::ChartCaption(9), std::string("Startup Counter  []"));
+    QCOMPARE(core::ChartCaption(20), std::string("Power Mngmt []"));
   }
 
   void chartPointsSkipAbsentValues() {
@@ -105,48 +106,64 @@ class TestTexts : public QObject {
     // carried by the two page-0 frames only, the second with the reading -1.76.
     LoadPastedFrames(m + "87D61200640058023F4402BC0202023412\r\n" + m + "00000001\r\n" + m +
                      "00000000\r\n" + m + "00000004");
-    const auto charge = presentation::GatherChartPoints(28);
+    const auto charge = core::GatherChartPoints(28);
     QCOMPARE(charge.size(), std::size_t{4});
     QCOMPARE(charge[0].Value, 2.0);
     QCOMPARE(charge[1].Value, NotInPage);
     QCOMPARE(charge[3].Frame, 4);
-    const auto current = presentation::GatherChartPoints(0);
+    const auto current = core::GatherChartPoints(0);
     QCOMPARE(current.size(), std::size_t{2});
     QCOMPARE(current[1].Frame, 3);
     QCOMPARE(current[1].Value, -1.76);
-    QVERIFY(presentation::GatherChartPoints(2).empty());  // no page-2 frame
+    QVERIFY(core::GatherChartPoints(2).empty());  // no page-2 frame
   }
 
   void settings_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("imagePath");  // "-" when not set
     QTest::addColumn<QString>("button");     // "-", "shown" or "hidden"
-    QTest::newRow("empty file") << QByteArray() << "-" << "-";
+    QTest::newRow("empty file") << QByteArray() << "-"
+                                << "-";
     QTest::newRow("example file")
-        << QByteArray("#decoder settings\r\nHEXFILE=NO\r\nimage_path = /home/u/Shots/\r\n"
-                      "SCREENSHOT=Yes\r\n")
-        << "/home/u/Shots/" << "shown";
-    QTest::newRow("lower case") << QByteArray("screenshot=yes") << "-" << "shown";
-    QTest::newRow("blanks around") << QByteArray("Screenshot =  yes  ") << "-" << "shown";
-    QTest::newRow("NO hides") << QByteArray("SCREENSHOT=NO") << "-" << "hidden";
-    QTest::newRow("Y hides") << QByteArray("SCREENSHOT=Y") << "-" << "hidden";
-    QTest::newRow("empty value hides") << QByteArray("SCREENSHOT=") << "-" << "hidden";
-    QTest::newRow("tab is not trimmed") << QByteArray("SCREENSHOT=YES\t") << "-" << "hidden";
-    QTest::newRow("key alone changes nothing") << QByteArray("SCREENSHOT") << "-" << "-";
-    QTest::newRow("empty key") << QByteArray("=YES\r\n=") << "-" << "-";
+        << QByteArray(
+               "#decoder settings\r\nHEXFILE=NO\r\nimage_path = /home/u/Shots/\r\n"
+               "SCREENSHOT=Yes\r\n")
+        << "/home/u/Shots/"
+        << "shown";
+    QTest::newRow("lower case") << QByteArray("screenshot=yes") << "-"
+                                << "shown";
+    QTest::newRow("blanks around") << QByteArray("Screenshot =  yes  ") << "-"
+                                   << "shown";
+    QTest::newRow("NO hides") << QByteArray("SCREENSHOT=NO") << "-"
+                              << "hidden";
+    QTest::newRow("Y hides") << QByteArray("SCREENSHOT=Y") << "-"
+                             << "hidden";
+    QTest::newRow("empty value hides") << QByteArray("SCREENSHOT=") << "-"
+                                       << "hidden";
+    QTest::newRow("tab is not trimmed") << QByteArray("SCREENSHOT=YES\t") << "-"
+                                        << "hidden";
+    QTest::newRow("key alone changes nothing") << QByteArray("SCREENSHOT") << "-"
+                                               << "-";
+    QTest::newRow("empty key") << QByteArray("=YES\r\n=") << "-"
+                               << "-";
     QTest::newRow("blank then # is no comment, no key") << QByteArray(" #SCREENSHOT=NO") << "-"
                                                         << "-";
-    QTest::newRow("comment") << QByteArray("#SCREENSHOT=NO") << "-" << "-";
-    QTest::newRow("value after the first =") << QByteArray("IMAGE_PATH=/a=b/") << "/a=b/" << "-";
-    QTest::newRow("empty image path") << QByteArray("IMAGE_PATH=") << "" << "-";
-    QTest::newRow("image path keeps its case") << QByteArray("image_path=/Data/Img/")
-                                               << "/Data/Img/" << "-";
-    QTest::newRow("last line wins: shown") << QByteArray("SCREENSHOT=NO\r\nSCREENSHOT=YES")
-                                           << "-" << "shown";
-    QTest::newRow("last line wins: hidden") << QByteArray("SCREENSHOT=YES\rSCREENSHOT=NO")
-                                            << "-" << "hidden";
+    QTest::newRow("comment") << QByteArray("#SCREENSHOT=NO") << "-"
+                             << "-";
+    QTest::newRow("value after the first =") << QByteArray("IMAGE_PATH=/a=b/") << "/a=b/"
+                                             << "-";
+    QTest::newRow("empty image path") << QByteArray("IMAGE_PATH=") << ""
+                                      << "-";
+    QTest::newRow("image path keeps its case")
+        << QByteArray("image_path=/Data/Img/") << "/Data/Img/"
+        << "-";
+    QTest::newRow("last line wins: shown") << QByteArray("SCREENSHOT=NO\r\nSCREENSHOT=YES") << "-"
+                                           << "shown";
+    QTest::newRow("last line wins: hidden") << QByteArray("SCREENSHOT=YES\rSCREENSHOT=NO") << "-"
+                                            << "hidden";
     QTest::newRow("lone LF does not end a line")
-        << QByteArray("SCREENSHOT=NO\nSCREENSHOT=YES") << "-" << "hidden";
+        << QByteArray("SCREENSHOT=NO\nSCREENSHOT=YES") << "-"
+        << "hidden";
     QTest::newRow("HEXFILE has no effect") << QByteArray("HEXFILE=YES\r\nHEXFILE=NO") << "-"
                                            << "-";
   }
@@ -154,11 +171,12 @@ class TestTexts : public QObject {
     QFETCH(QByteArray, file);
     QFETCH(QString, imagePath);
     QFETCH(QString, button);
-    const shell::Settings settings = shell::ParseSettings(file.toStdString());
+    const core::Settings settings = core::ParseSettings(file.toStdString());
     QCOMPARE(settings.ImagePath ? QString::fromStdString(*settings.ImagePath) : QString("-"),
              imagePath);
-    QCOMPARE(!settings.ShowScreenshotButton ? QString("-")
-                                            : *settings.ShowScreenshotButton ? "shown" : "hidden",
+    QCOMPARE(!settings.ShowScreenshotButton   ? QString("-")
+             : *settings.ShowScreenshotButton ? "shown"
+                                              : "hidden",
              button);
   }
 
@@ -166,39 +184,55 @@ class TestTexts : public QObject {
     QTest::addColumn<QString>("currentFile");
     QTest::addColumn<QString>("imagePath");
     QTest::addColumn<QString>("bitmap");
-    QTest::newRow("usual") << "/logs/beacon.kss" << "/img/" << "/img/vantix_beacon.bmp";
-    QTest::newRow("prefix removed") << "/logs/vantix_beacon.kss" << "/img/"
+    QTest::newRow("usual") << "/logs/beacon.kss"
+                           << "/img/"
+                           << "/img/vantix_beacon.bmp";
+    QTest::newRow("prefix removed") << "/logs/vantix_beacon.kss"
+                                    << "/img/"
                                     << "/img/vantix_beacon.bmp";
-    QTest::newRow(".txt log") << "/logs/beacon.txt" << "/img/" << "/img/vantix_beacon.bmp";
-    QTest::newRow("upper-case extension") << "/logs/beacon.KSS" << "/img/"
+    QTest::newRow(".txt log") << "/logs/beacon.txt"
+                              << "/img/"
+                              << "/img/vantix_beacon.bmp";
+    QTest::newRow("upper-case extension") << "/logs/beacon.KSS"
+                                          << "/img/"
                                           << "/img/vantix_beacon.bmp";
-    QTest::newRow("last dot only") << "/logs/beacon.2013.kss" << "/img/"
+    QTest::newRow("last dot only") << "/logs/beacon.2013.kss"
+                                   << "/img/"
                                    << "/img/vantix_beacon.2013.bmp";
-    QTest::newRow("no extension") << "/logs/beacon" << "/img/" << "/img/vantix_beacon.bmp";
-    QTest::newRow("dot in a folder only") << "/logs.old/beacon" << "/img/"
+    QTest::newRow("no extension") << "/logs/beacon"
+                                  << "/img/"
+                                  << "/img/vantix_beacon.bmp";
+    QTest::newRow("dot in a folder only") << "/logs.old/beacon"
+                                          << "/img/"
                                           << "/img/vantix_beacon.bmp";
-    QTest::newRow("no log") << "" << "/img/" << "/img/vantix_.bmp";
-    QTest::newRow("prefix without separator") << "/logs/beacon.kss" << "/img"
+    QTest::newRow("no log") << ""
+                            << "/img/"
+                            << "/img/vantix_.bmp";
+    QTest::newRow("prefix without separator") << "/logs/beacon.kss"
+                                              << "/img"
                                               << "/imgvantix_beacon.bmp";
-    QTest::newRow("kss folder stays") << "/logs/beacon.kss" << "/opt/kss/"
+    QTest::newRow("kss folder stays") << "/logs/beacon.kss"
+                                      << "/opt/kss/"
                                       << "/opt/kss/vantix_beacon.bmp";
-    QTest::newRow("blanks stay") << "/my logs/a b.kss" << "/my shots/"
+    QTest::newRow("blanks stay") << "/my logs/a b.kss"
+                                 << "/my shots/"
                                  << "/my shots/vantix_a b.bmp";
   }
   void imagePaths() {
     QFETCH(QString, currentFile);
     QFETCH(QString, imagePath);
     QFETCH(QString, bitmap);
-    const std::string path = output::ImageFilePath(imagePath.toStdString(), currentFile.toStdString());
+    const std::string path =
+        core::ImageFilePath(imagePath.toStdString(), currentFile.toStdString());
     QCOMPARE(QString::fromStdString(path), bitmap);
-    QCOMPARE(output::ConvertedImagePath(path), path.substr(0, path.size() - 4) + ".png");
+    QCOMPARE(core::ConvertedImagePath(path), path.substr(0, path.size() - 4) + ".png");
   }
 
   void converterArguments() {
-    const std::vector<std::string> expected{"-out",   "png",   "-transpcolor", "224",
-                                            "224",    "224",   "-colors",      "256",
-                                            "-quiet", "-D",    "/a b/x;y.bmp"};
-    QCOMPARE(output::ConverterArguments("/a b/x;y.bmp"), expected);
+    const std::vector<std::string> expected{"-out",   "png", "-transpcolor", "224",
+                                            "224",    "224", "-colors",      "256",
+                                            "-quiet", "-D",  "/a b/x;y.bmp"};
+    QCOMPARE(core::ConverterArguments("/a b/x;y.bmp"), expected);
   }
 };
 

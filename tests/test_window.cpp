@@ -14,16 +14,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "decoding/frame_sources.h"
-#include "decoding/frame_store.h"
-#include "presentation/channel_chart.h"
-#include "presentation/frame_view.h"
-#include "output/screenshot_names.h"
-#include "shell/about_window.h"
-#include "shell/desktop.h"
-#include "shell/main_window.h"
+#include "app/about_window.h"
+#include "app/channel_chart.h"
+#include "app/desktop.h"
+#include "app/frame_sources.h"
+#include "app/frame_view.h"
+#include "app/main_window.h"
+#include "core/frame_store.h"
+#include "core/screenshot_names.h"
 
-using shell::Form1;
+using app::Form1;
 
 namespace {
 
@@ -44,12 +44,12 @@ struct FakeDesktop {
   QStringList openedUrls;
 
   FakeDesktop() {
-    shell::TheDesktop().ChooseLogFile = [this](QWidget*) { return chosenFile; };
-    shell::TheDesktop().ShowMessage = [this](QWidget*, QMessageBox::Icon, const QString& title,
-                                             const QString& text) {
+    app::TheDesktop().ChooseLogFile = [this](QWidget*) { return chosenFile; };
+    app::TheDesktop().ShowMessage = [this](QWidget*, QMessageBox::Icon, const QString& title,
+                                           const QString& text) {
       messages << title + ": " + text;
     };
-    shell::TheDesktop().OpenUrl = [this](const QUrl& url) { openedUrls << url.toString(); };
+    app::TheDesktop().OpenUrl = [this](const QUrl& url) { openedUrls << url.toString(); };
   }
 };
 
@@ -62,7 +62,7 @@ QStringList ValueTexts(const Form1& form) {
 // The value-box texts as "channel=text" for every box that is not empty.
 QStringList Shown(const Form1& form) {
   QStringList shown;
-  for (int i = 0; i < decoding::ChannelCount; ++i) {
+  for (int i = 0; i < core::ChannelCount; ++i) {
     const QString text = form.Text1[static_cast<std::size_t>(i)]->text();
     if (!text.isEmpty()) shown << QString::number(i) + "=" + text;
   }
@@ -85,12 +85,14 @@ struct FakeConverter {
   explicit FakeConverter(bool installed = true) {
     if (installed) {
       const QString script = dir.filePath("nconvert");
-      WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                        "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+      WriteFile(script,
+                "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
       QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     // Without the converter the PATH holds only the empty folder, so none is found.
-    qputenv("PATH", installed ? dir.path().toLocal8Bit() + ":" + oldPath : dir.path().toLocal8Bit());
+    qputenv("PATH",
+            installed ? dir.path().toLocal8Bit() + ":" + oldPath : dir.path().toLocal8Bit());
   }
   ~FakeConverter() { qputenv("PATH", oldPath); }
 
@@ -104,10 +106,10 @@ struct FakeConverter {
   }
 };
 
-QList<shell::Form2*> InfoWindows() {
-  QList<shell::Form2*> windows;
+QList<app::Form2*> InfoWindows() {
+  QList<app::Form2*> windows;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* info = qobject_cast<shell::Form2*>(widget); info && info->isVisible()) {
+    if (auto* info = qobject_cast<app::Form2*>(widget); info && info->isVisible()) {
       windows << info;
     }
   }
@@ -123,9 +125,9 @@ class TestWindow : public QObject {
 
  private slots:
   void init() {
-    decoding::FrameCount = 0;
+    core::FrameCount = 0;
     desktop_.openedUrls.clear();
-    decoding::CurrentFile.clear();
+    app::CurrentFile.clear();
     desktop_.messages.clear();
     desktop_.chosenFile.clear();
   }
@@ -135,10 +137,10 @@ class TestWindow : public QObject {
     QCOMPARE(form.windowTitle(), QStringLiteral("VANTIX Telemetry Decoder"));
     QCOMPARE(form.ClientArea->size(), QSize(856, 654));
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
-    for (int i = 0; i < decoding::ChannelCount; ++i) {
+    for (int i = 0; i < core::ChannelCount; ++i) {
       const auto index = static_cast<std::size_t>(i);
       QCOMPARE(form.Label1[index]->text().size(), i == 20 ? 12 : 17);
-      QCOMPARE(form.Label2[index]->text(), QString::fromLatin1(decoding::Channels[index].Unit));
+      QCOMPARE(form.Label2[index]->text(), QString::fromLatin1(core::Channels[index].Unit));
       QVERIFY(!form.Option1[index]->isChecked());
       QVERIFY(!form.Option1[index]->autoExclusive());
       QVERIFY(form.Text1[index]->text().isEmpty());
@@ -152,8 +154,8 @@ class TestWindow : public QObject {
     QVERIFY(form.Text2->text().isEmpty());
     QVERIFY(form.Frame1->title().isEmpty());
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
-    QCOMPARE(shell::ImagePath, folder + "/");
-    QCOMPARE(shell::ConfPath, folder + "/conf.ini");
+    QCOMPARE(app::ImagePath, folder + "/");
+    QCOMPARE(app::ConfPath, folder + "/conf.ini");
   }
 
   void layoutPlacesTheOddControls() {
@@ -174,8 +176,8 @@ class TestWindow : public QObject {
   void logLoadedAndBrowsed() {
     Form1 form;
     form.OpenChosenLogFile(BrowseLog);
-    QCOMPARE(decoding::FrameCount, std::int16_t{6});
-    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());
+    QCOMPARE(core::FrameCount, std::int16_t{6});
+    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
     QCOMPARE(form.HScroll1->minimum(), 1);
     QCOMPARE(form.HScroll1->maximum(), 6);
@@ -226,9 +228,9 @@ class TestWindow : public QObject {
     Browse(form, 500);  // before any load
     QVERIFY(form.Text2->text().isEmpty());
     form.OpenChosenLogFile(BrowseLog);
-    presentation::OnFrameBrowserChanged(form, 7);
+    app::OnFrameBrowserChanged(form, 7);
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
-    presentation::OnFrameBrowserChanged(form, 0);
+    app::OnFrameBrowserChanged(form, 0);
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
   }
 
@@ -241,8 +243,8 @@ class TestWindow : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &drop);
-    QCOMPARE(decoding::FrameCount, std::int16_t{6});
-    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());
+    QCOMPARE(core::FrameCount, std::int16_t{6});
+    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
   }
 
@@ -264,7 +266,7 @@ class TestWindow : public QObject {
     form.OpenChosenLogFile(BrowseLog);
     form.OpenChosenLogFile(empty);
     QVERIFY(desktop_.messages.isEmpty());
-    QCOMPARE(decoding::FrameCount, std::int16_t{0});
+    QCOMPARE(core::FrameCount, std::int16_t{0});
     QCOMPARE(form.Text2->text(), QStringLiteral("#0 / 0"));
     QVERIFY(form.Text3[0]->text().isEmpty());
     QVERIFY(form.Text3[1]->text().isEmpty());
@@ -274,8 +276,10 @@ class TestWindow : public QObject {
   void unreadableLogChangesNothing_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing.txt" << "No such file or directory";
-    QTest::newRow("folder") << "." << "Is a directory";
+    QTest::newRow("missing") << "missing.txt"
+                             << "No such file or directory";
+    QTest::newRow("folder") << "."
+                            << "Is a directory";
   }
   void unreadableLogChangesNothing() {
     QFETCH(QString, name);
@@ -291,8 +295,8 @@ class TestWindow : public QObject {
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY(desktop_.messages[0].contains(path));
     QVERIFY(desktop_.messages[0].contains(reason));
-    QCOMPARE(decoding::FrameCount, std::int16_t{6});
-    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());
+    QCOMPARE(core::FrameCount, std::int16_t{6});
+    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());
     QCOMPARE(ValueTexts(form), before);
     QCOMPARE(form.Text2->text(), QStringLiteral("#2 / 6"));
   }
@@ -302,9 +306,9 @@ class TestWindow : public QObject {
     form.OpenChosenLogFile(BrowseLog);
     const QStringList before = ValueTexts(form);
     form.MenuTextFileOpen->trigger();  // the dialog answers "" : cancelled
-    QCOMPARE(decoding::FrameCount, std::int16_t{6});
-    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());
-    QVERIFY(decoding::IsPresent(decoding::Frames[1].Values[0]));
+    QCOMPARE(core::FrameCount, std::int16_t{6});
+    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());
+    QVERIFY(core::IsPresent(core::Frames[1].Values[0]));
     QCOMPARE(ValueTexts(form), before);
   }
 
@@ -316,11 +320,12 @@ class TestWindow : public QObject {
     WriteFile(log, bytes);
     Form1 form;
     form.OpenChosenLogFile(log);
-    QCOMPARE(decoding::FrameCount, std::int16_t{999});
+    QCOMPARE(core::FrameCount, std::int16_t{999});
     QCOMPARE(form.HScroll1->maximum(), 999);
     QCOMPARE(form.Text4->text(),
              QStringLiteral("4 frame lines of %1 were not loaded: one load holds at most 999 "
-                            "frames.").arg(log));
+                            "frames.")
+                 .arg(log));
   }
 
   void pasteBoxDecodesAfterEveryChange() {
@@ -328,7 +333,7 @@ class TestWindow : public QObject {
     form.MnuShowAll->trigger();
     const QString frame = Marker + "87D61200640058023F4402BC0202023412";
     QTest::keyClicks(form.Text5, frame.left(23));  // a growing frame, cut inside byte 4
-    QCOMPARE(decoding::FrameCount, std::int16_t{1});
+    QCOMPARE(core::FrameCount, std::int16_t{1});
     QCOMPARE(form.Text3[1]->text(), frame.left(23));
     QCOMPARE(Shown(form), (QStringList{"0=3.94", "4=-14.92", "8=0", "12=-15.02", "16=-0.03",
                                        "20=DISABLED", "24=0", "28=CHARGING"}));
@@ -336,9 +341,9 @@ class TestWindow : public QObject {
     QCOMPARE(Shown(form).first(), QStringLiteral("0=93.32"));
     // A second line; Enter ends a line as CR LF does, and a last empty line holds no frame.
     QTest::keyClick(form.Text5, Qt::Key_Return);
-    QCOMPARE(decoding::FrameCount, std::int16_t{1});
+    QCOMPARE(core::FrameCount, std::int16_t{1});
     QTest::keyClicks(form.Text5, Marker + "0000000264");
-    QCOMPARE(decoding::FrameCount, std::int16_t{2});
+    QCOMPARE(core::FrameCount, std::int16_t{2});
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 2"));
     QVERIFY(form.Text4->text().isEmpty());
   }
@@ -348,8 +353,8 @@ class TestWindow : public QObject {
     form.OpenChosenLogFile(BrowseLog);  // slot 1 holds a page-0 frame
     form.MnuShowAll->trigger();
     form.Text5->setPlainText(Marker + "87D61201640058023F4402BC0202023412");  // page 1
-    QCOMPARE(decoding::CurrentFile, BrowseLog.toStdString());  // pasting leaves it alone
-    QVERIFY(!decoding::IsPresent(decoding::Frames[1].Values[0]));
+    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());  // pasting leaves it alone
+    QVERIFY(!core::IsPresent(core::Frames[1].Values[0]));
     QCOMPARE(Shown(form).size(), 7);
   }
 
@@ -433,7 +438,7 @@ class TestWindow : public QObject {
     QVERIFY(form.WriteTLMFile->isChecked());  // two clicks leave the mark as it was
     form.WriteTLMFile->trigger();
     form.OpenChosenLogFile(log);
-    QCOMPARE(decoding::FrameCount, std::int16_t{6});
+    QCOMPARE(core::FrameCount, std::int16_t{6});
     QVERIFY(!QFileInfo::exists(dir.filePath("beacon.tlm")));
     QVERIFY(form.Text4->text().isEmpty());
   }
@@ -447,7 +452,7 @@ class TestWindow : public QObject {
     const QByteArray before = original.readAll();
     Form1 form;
     form.OpenChosenLogFile(log);
-    QCOMPARE(decoding::FrameCount, std::int16_t{6});
+    QCOMPARE(core::FrameCount, std::int16_t{6});
     QVERIFY(desktop_.messages.isEmpty());
     QCOMPARE(form.Text4->text(), log + " is the log itself; no report is written");
     QFile after(log);
@@ -463,7 +468,7 @@ class TestWindow : public QObject {
     QVERIFY(QDir(dir.path()).mkdir("beacon.tlm"));  // a folder where the report would go
     Form1 form;
     form.OpenChosenLogFile(log);
-    QCOMPARE(decoding::FrameCount, std::int16_t{6});  // the load goes on
+    QCOMPARE(core::FrameCount, std::int16_t{6});  // the load goes on
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY(desktop_.messages[0].contains(dir.filePath("beacon.tlm")));
     QVERIFY(desktop_.messages[0].contains("Is a directory"));
@@ -493,18 +498,17 @@ class TestWindow : public QObject {
     QVERIFY(QDir(images.path()).mkdir("my shots"));
     Form1 form;
     form.show();
-    shell::ImagePath = images.filePath("my shots").toStdString() + "/";
-    decoding::CurrentFile = "/logs/vantix_beacon.kss";
+    app::ImagePath = images.filePath("my shots").toStdString() + "/";
+    app::CurrentFile = "/logs/vantix_beacon.kss";
     form.Command1->click();
     const QString bitmap = images.filePath("my shots/vantix_beacon.bmp");
     QVERIFY(desktop_.messages.isEmpty());
     QCOMPARE(QImage(bitmap).size(), QSize(856, 654));
     QCOMPARE(form.Text4->text(), bitmap + " saved");
-    QCOMPARE(form.Label3->text(), images.filePath("my shots/vantix_beacon.png") +
-                                      " converted and saved");
-    QCOMPARE(converter.Arguments(),
-             (QStringList{"-out", "png", "-transpcolor", "224", "224", "224", "-colors", "256",
-                          "-quiet", "-D", bitmap}));
+    QCOMPARE(form.Label3->text(),
+             images.filePath("my shots/vantix_beacon.png") + " converted and saved");
+    QCOMPARE(converter.Arguments(), (QStringList{"-out", "png", "-transpcolor", "224", "224", "224",
+                                                 "-colors", "256", "-quiet", "-D", bitmap}));
     QCOMPARE(form.Picture2->size(), form.ClientArea->size());
     QVERIFY(form.Picture2->isHidden());
   }
@@ -513,7 +517,7 @@ class TestWindow : public QObject {
     FakeConverter converter(false);
     QTemporaryDir images;
     Form1 form;
-    shell::ImagePath = images.path().toStdString() + "/";
+    app::ImagePath = images.path().toStdString() + "/";
     form.Command1->click();
     const QString bitmap = images.filePath("vantix_.bmp");
     QCOMPARE(desktop_.messages, QStringList{"Error: nconvert.exe not found"});
@@ -530,7 +534,7 @@ class TestWindow : public QObject {
     WriteFile(log, logBytes);
     Form1 form;
     form.OpenChosenLogFile(log);
-    shell::ImagePath = folder.path().toStdString() + "/";
+    app::ImagePath = folder.path().toStdString() + "/";
     form.Command1->click();
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY(desktop_.messages[0].contains("is the log file itself"));
@@ -538,7 +542,7 @@ class TestWindow : public QObject {
     QVERIFY(logFile.open(QIODevice::ReadOnly));
     QCOMPARE(logFile.readAll(), logBytes);
 
-    shell::ImagePath = folder.filePath("missing").toStdString() + "/";
+    app::ImagePath = folder.filePath("missing").toStdString() + "/";
     form.Command1->click();
     QCOMPARE(desktop_.messages.size(), 2);
     QVERIFY(desktop_.messages[1].contains(folder.filePath("missing/vantix_beacon.bmp")));
@@ -553,7 +557,7 @@ class TestWindow : public QObject {
     Form1 hidden;
     QFile::remove(conf);
     QVERIFY(hidden.Command1->isHidden());
-    QCOMPARE(shell::ImagePath, std::string("/tmp/Shots/"));
+    QCOMPARE(app::ImagePath, std::string("/tmp/Shots/"));
   }
 
   void infoWindowIsOneAndOpensItsLinks() {
@@ -561,7 +565,7 @@ class TestWindow : public QObject {
     form.MnuInfo->trigger();
     form.MnuInfo->trigger();
     QCOMPARE(InfoWindows().size(), 1);
-    shell::Form2* info = InfoWindows().first();
+    app::Form2* info = InfoWindows().first();
     QCOMPARE(info->windowTitle(), QStringLiteral("Info"));
     QCOMPARE(info->Label2->text(), QStringLiteral("Version 1.3    (19 Sep 2013)"));
     QCOMPARE(info->Image1->pixmap().size(), QSize(280, 210));
@@ -580,7 +584,7 @@ class TestWindow : public QObject {
   }
 
   void linksLoseOnlyTheirBlanks() {
-    shell::OpenLink(QStringLiteral("  https://vantix.example.org/  "));
+    app::OpenLink(QStringLiteral("  https://vantix.example.org/  "));
     QCOMPARE(desktop_.openedUrls, QStringList{"https://vantix.example.org/"});
   }
 

@@ -5,22 +5,22 @@
 #include <cmath>
 #include <numbers>
 
-#include "decoding/frame_decoder.h"
-#include "decoding/frame_store.h"
+#include "core/frame_decoder.h"
+#include "core/frame_store.h"
 
 namespace tools {
 
 namespace {
 
-using decoding::ChannelCount;
-using decoding::Channels;
+using core::ChannelCount;
+using core::Channels;
 
 // 17 decoded bytes and the two CRC bytes after them.
-constexpr int FrameBytes = decoding::DecodedFrameBytes + 2;
+constexpr int FrameBytes = core::DecodedFrameBytes + 2;
 // "YYYY-MM-DD HH:MM:SS ", the marker, the hex digits and CR LF.
 constexpr std::size_t TimestampLength = 20;
 constexpr std::size_t FrameLineLength =
-    TimestampLength + decoding::FrameMarker.size() + 2 * FrameBytes + 2;
+    TimestampLength + core::FrameMarker.size() + 2 * FrameBytes + 2;
 
 // A low orbit: about 96 minutes, 62 % of it in the sun.
 constexpr double OrbitPeriod = 5790;
@@ -42,8 +42,8 @@ void Lag(double& value, double target, double tau, std::int64_t step) {
 }
 
 // The raw field that decodes to the reading nearest `target`, clamped to the field's range.
-std::uint32_t RawOf(const decoding::ChannelInfo& info, double target) {
-  const double raw = info.Kind == decoding::ValueKind::Calibrated
+std::uint32_t RawOf(const core::ChannelInfo& info, double target) {
+  const double raw = info.Kind == core::ValueKind::Calibrated
                          ? std::round((target - info.Offset) / info.Factor)
                          : std::round(target);
   const double maxRaw = std::ldexp(1.0, 8 * info.ByteCount) - 1;
@@ -217,20 +217,20 @@ void SampleBeacon::AppendFrameLines(std::string& out, std::int64_t count) {
     bytes[2] = static_cast<std::uint8_t>(busTime_ >> 16);
     bytes[3] = static_cast<std::uint8_t>(page);
     for (int channel = page; channel < ChannelCount; channel += 4) {
-      const decoding::ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
+      const core::ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
       const std::uint32_t raw = RawOf(info, reading[static_cast<std::size_t>(channel)]);
       for (int b = 0; b < info.ByteCount; ++b) {
         bytes[static_cast<std::size_t>(info.FirstByte + b)] =
             static_cast<std::uint8_t>(raw >> (8 * b));
       }
     }
-    const std::uint16_t crc = Crc16(bytes.data(), decoding::DecodedFrameBytes);
+    const std::uint16_t crc = Crc16(bytes.data(), core::DecodedFrameBytes);
     bytes[FrameBytes - 2] = static_cast<std::uint8_t>(crc >> 8);
     bytes[FrameBytes - 1] = static_cast<std::uint8_t>(crc);
 
     std::array<char, FrameLineLength> line{};
     char* pos = WriteTimestamp(line.data());
-    pos = std::copy(decoding::FrameMarker.begin(), decoding::FrameMarker.end(), pos);
+    pos = std::copy(core::FrameMarker.begin(), core::FrameMarker.end(), pos);
     for (const std::uint8_t byte : bytes) {
       *pos++ = HexDigits[byte >> 4];
       *pos++ = HexDigits[byte & 0xF];

@@ -8,10 +8,10 @@
 
 #include "cli/error_output.h"
 #include "cli/progress.h"
-#include "decoding/frame_decoder.h"
-#include "decoding/log_file.h"
-#include "output/csv_table.h"
-#include "output/output_file.h"
+#include "core/csv_table.h"
+#include "core/frame_decoder.h"
+#include "core/log_file.h"
+#include "core/output_file.h"
 
 namespace cli {
 
@@ -20,16 +20,16 @@ namespace {
 constexpr std::size_t FlushThreshold = 1 << 20;
 
 // Decodes each frame the scanner reports into a fresh record and appends its CSV row.
-class CsvSink final : public decoding::FrameHeadSink {
+class CsvSink final : public core::FrameHeadSink {
  public:
   explicit CsvSink(std::function<void(std::string_view)> flush) : flush_(std::move(flush)) {
-    output::AppendCsvHeader(buffer_);
+    core::AppendCsvHeader(buffer_);
   }
 
   void FrameHead(std::string_view head) override {
-    decoding::ClearFrameValues(record_);
-    const int page = decoding::DecodeFrame(head, record_);
-    output::AppendCsvRow(buffer_, ++frameNumber_, record_, page);
+    core::ClearFrameValues(record_);
+    const int page = core::DecodeFrame(head, record_);
+    core::AppendCsvRow(buffer_, ++frameNumber_, record_, page);
     if (buffer_.size() >= FlushThreshold) Flush();
   }
 
@@ -41,7 +41,7 @@ class CsvSink final : public decoding::FrameHeadSink {
  private:
   std::function<void(std::string_view)> flush_;
   std::string buffer_;
-  decoding::FrameRecord record_;
+  core::FrameRecord record_;
   std::int64_t frameNumber_ = 0;
 };
 
@@ -50,23 +50,22 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error);
 }
 
-int WriteToStandardOutput(decoding::LogFileReader& log) {
+int WriteToStandardOutput(core::LogFileReader& log) {
   CsvSink sink([](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
   if (const auto problem = ScanWithProgress(log, sink)) return ReportProblem(*problem);
   sink.Flush();
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    return ReportProblem(decoding::ProblemFromErrno("standard output", errno));
+    return ReportProblem(core::ProblemFromErrno("standard output", errno));
   }
   return 0;
 }
 
-int WriteToFile(decoding::LogFileReader& log, const std::string& logPath,
-                const std::string& outPath) {
+int WriteToFile(core::LogFileReader& log, const std::string& logPath, const std::string& outPath) {
   if (SameFile(logPath, outPath)) {
     return ReportProblem({outPath, "is the log itself; refusing to overwrite it"});
   }
-  output::OutputFile out;
+  core::OutputFile out;
   if (const auto problem = out.Open(outPath)) return ReportProblem(*problem);
   CsvSink sink([&out](std::string_view bytes) { out.Write(bytes); });
   if (const auto problem = ScanWithProgress(log, sink)) return ReportProblem(*problem);
@@ -79,7 +78,7 @@ int WriteToFile(decoding::LogFileReader& log, const std::string& logPath,
 
 int RunCsvCommand(const std::string& logPath, const std::optional<std::string>& outPath) {
   // The log first: a log that cannot be read leaves no output file behind at all.
-  decoding::LogFileReader log;
+  core::LogFileReader log;
   if (const auto problem = log.Open(logPath)) return ReportProblem(*problem);
   return outPath ? WriteToFile(log, logPath, *outPath) : WriteToStandardOutput(log);
 }

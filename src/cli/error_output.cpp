@@ -4,8 +4,8 @@
 
 namespace cli {
 
-int ReportProblem(const decoding::FileProblem& problem) {
-  std::fprintf(stderr, "vantix-tlm: %s\n", decoding::Describe(problem).c_str());
+int ReportProblem(const core::FileProblem& problem) {
+  std::fprintf(stderr, "vantix-tlm: %s\n", core::Describe(problem).c_str());
   return 1;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "decoding/file_problem.h"
+#include "core/file_problem.h"
 
 namespace cli {
 
 // Prints "vantix-tlm: <path>: <reason>" to stderr and returns exit status 1.
-int ReportProblem(const decoding::FileProblem& problem);
+int ReportProblem(const core::FileProblem& problem);
 
 }  // namespace cli

@@ -10,7 +10,7 @@ namespace {
 constexpr auto RedrawInterval = std::chrono::milliseconds(250);
 }
 
-ProgressDisplay::ProgressDisplay(decoding::FrameTextSink& inner)
+ProgressDisplay::ProgressDisplay(core::FrameTextSink& inner)
     : inner_(inner), enabled_(isatty(STDERR_FILENO) == 1), nextDraw_(start_ + RedrawInterval) {}
 
 ProgressDisplay::~ProgressDisplay() {
@@ -30,8 +30,8 @@ void ProgressDisplay::BlockRead(std::uint64_t bytesRead) {
   drawn_ = true;
 }
 
-std::optional<decoding::FileProblem> ScanWithProgress(decoding::LogFileReader& log,
-                                                      decoding::FrameTextSink& sink) {
+std::optional<core::FileProblem> ScanWithProgress(core::LogFileReader& log,
+                                                  core::FrameTextSink& sink) {
   ProgressDisplay progress(sink);
   return log.ScanInto(progress, [&progress](std::uint64_t bytes) { progress.BlockRead(bytes); });
 }

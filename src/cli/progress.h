@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "decoding/file_problem.h"
-#include "decoding/frame_lines.h"
-#include "decoding/log_file.h"
+#include "core/file_problem.h"
+#include "core/frame_lines.h"
+#include "core/log_file.h"
 
 namespace cli {
 
@@ -17,9 +17,9 @@ namespace cli {
 // status line there (bytes read, frames, rate) at most a few times a second. Nothing is shown
 // when stderr is a file or a pipe, and nothing for a run shorter than the first redraw. The line
 // is cleared when the object goes.
-class ProgressDisplay final : public decoding::FrameTextSink {
+class ProgressDisplay final : public core::FrameTextSink {
  public:
-  explicit ProgressDisplay(decoding::FrameTextSink& inner);
+  explicit ProgressDisplay(core::FrameTextSink& inner);
   ~ProgressDisplay();
   ProgressDisplay(const ProgressDisplay&) = delete;
   ProgressDisplay& operator=(const ProgressDisplay&) = delete;
@@ -36,7 +36,7 @@ class ProgressDisplay final : public decoding::FrameTextSink {
  private:
   using Clock = std::chrono::steady_clock;
 
-  decoding::FrameTextSink& inner_;
+  core::FrameTextSink& inner_;
   const bool enabled_;
   const Clock::time_point start_ = Clock::now();
   Clock::time_point nextDraw_;
@@ -46,7 +46,7 @@ class ProgressDisplay final : public decoding::FrameTextSink {
 
 // Reads the opened `log` to its end into `sink`, with the progress display on a terminal.
 // Returns the problem that stopped the reading, if any.
-std::optional<decoding::FileProblem> ScanWithProgress(decoding::LogFileReader& log,
-                                                      decoding::FrameTextSink& sink);
+std::optional<core::FileProblem> ScanWithProgress(core::LogFileReader& log,
+                                                  core::FrameTextSink& sink);
 
 }  // namespace cli

@@ -6,9 +6,9 @@
 
 #include "cli/error_output.h"
 #include "cli/progress.h"
-#include "decoding/log_file.h"
-#include "output/tlm_report.h"
-#include "output/tlm_report_writer.h"
+#include "core/log_file.h"
+#include "core/tlm_report.h"
+#include "core/tlm_report_writer.h"
 
 namespace cli {
 
@@ -31,10 +31,10 @@ std::string LocaleDecimalSeparator() {
 
 int RunReportCommand(const std::string& logPath, const std::optional<std::string>& outPath) {
   // The log first: a log that cannot be read leaves no trace of a report at all.
-  decoding::LogFileReader log;
+  core::LogFileReader log;
   if (const auto problem = log.Open(logPath)) return ReportProblem(*problem);
 
-  output::TlmReportWriter report;
+  core::TlmReportWriter report;
   const std::string separator = LocaleDecimalSeparator();
   const auto begun =
       outPath ? report.BeginAt(*outPath, logPath, separator) : report.Begin(logPath, separator);
@@ -42,11 +42,11 @@ int RunReportCommand(const std::string& logPath, const std::optional<std::string
   if (const auto problem = ScanWithProgress(log, report)) return ReportProblem(*problem);
   if (const auto problem = report.Finish()) return ReportProblem(*problem);
 
-  const std::string saved = output::FramesSavedText(report.FramesWritten(), report.Path()) + "\n";
+  const std::string saved = core::FramesSavedText(report.FramesWritten(), report.Path()) + "\n";
   std::fwrite(saved.data(), 1, saved.size(), stdout);
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    return ReportProblem(decoding::ProblemFromErrno("standard output", errno));
+    return ReportProblem(core::ProblemFromErrno("standard output", errno));
   }
   return 0;
 }

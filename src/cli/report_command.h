@@ -6,7 +6,7 @@
 namespace cli {
 
 // Writes the TLM report of every frame line of the log at `logPath` to `outPath`, or beside the
-// log (output::ReportPathFor) when there is none. Calculated values take the decimal separator of
+// log (core::ReportPathFor) when there is none. Calculated values take the decimal separator of
 // the user's locale (LC_ALL, LC_NUMERIC, LANG), "." when it has none. The log is read in blocks and
 // each frame line written as it is read, so memory stays flat and there is no frame limit. The
 // report is written beside its final path and renamed into place only when complete; a report

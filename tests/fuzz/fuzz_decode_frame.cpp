@@ -5,21 +5,21 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "decoding/frame_decoder.h"
+#include "core/frame_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  decoding::FrameRecord record;
-  const int page = decoding::DecodeFrame(text, record);
+  core::FrameRecord record;
+  const int page = core::DecodeFrame(text, record);
   if (page < 0 || page > 255) std::abort();
   if (record.BusTime < 0 || record.BusTime > 0xFFFFFF) std::abort();
-  for (int channel = 0; channel < decoding::ChannelCount; ++channel) {
-    const bool carried = page <= 3 && decoding::PageOfChannel(channel) == page;
+  for (int channel = 0; channel < core::ChannelCount; ++channel) {
+    const bool carried = page <= 3 && core::PageOfChannel(channel) == page;
     const bool marked = page != 0 && (channel == 20 || channel == 28);
     const auto& value = record.Values[static_cast<std::size_t>(channel)];
-    if (decoding::IsPresent(value) != (carried || marked)) std::abort();
+    if (core::IsPresent(value) != (carried || marked)) std::abort();
   }
-  decoding::HexToLong(text.substr(0, 12));
-  decoding::HexToLong(text);
+  core::HexToLong(text.substr(0, 12));
+  core::HexToLong(text);
   return 0;
 }

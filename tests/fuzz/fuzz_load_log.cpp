@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "decoding/frame_lines.h"
-#include "decoding/frame_loading.h"
-#include "decoding/frame_store.h"
+#include "core/frame_lines.h"
+#include "core/frame_loading.h"
+#include "core/frame_store.h"
 
 namespace {
 
-struct Collector final : decoding::FrameTextSink {
+struct Collector final : core::FrameTextSink {
   std::vector<std::string> frames;
   std::string current;
   void FramePiece(std::string_view piece) override { current.append(piece); }
@@ -33,28 +33,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::vector<std::string> expected;
-  decoding::ForEachFileLine(log, [&expected](std::string_view line) {
-    const std::string_view frame = decoding::FrameTextOf(line);
+  core::ForEachFileLine(log, [&expected](std::string_view line) {
+    const std::string_view frame = core::FrameTextOf(line);
     if (!frame.empty()) expected.emplace_back(frame);
   });
 
   Collector collector;
-  decoding::LogScanner scanner(collector);
+  core::LogScanner scanner(collector);
   for (std::size_t at = 0; at < log.size(); at += blockSize)
     scanner.Feed(log.substr(at, blockSize));
   scanner.Finish();
   if (collector.frames != expected) std::abort();
 
-  decoding::BeginLoad();
-  decoding::FrameTableLoader loader;
-  decoding::LogScanner tableScanner(loader);
+  core::BeginLoad();
+  core::FrameTableLoader loader;
+  core::LogScanner tableScanner(loader);
   tableScanner.Feed(log);
   tableScanner.Finish();
   const auto& tally = loader.Tally();
-  if (tally.Stored != decoding::FrameCount) std::abort();
+  if (tally.Stored != core::FrameCount) std::abort();
   if (tally.Stored + tally.NotStored != static_cast<std::int64_t>(expected.size())) std::abort();
-  for (int frame = 1; frame <= decoding::FrameCount; ++frame) {
-    if (decoding::Frames[static_cast<std::size_t>(frame)].Line !=
+  for (int frame = 1; frame <= core::FrameCount; ++frame) {
+    if (core::Frames[static_cast<std::size_t>(frame)].Line !=
         expected[static_cast<std::size_t>(frame - 1)]) {
       std::abort();
     }

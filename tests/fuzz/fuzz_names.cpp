@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "output/screenshot_names.h"
-#include "output/tlm_report.h"
+#include "core/screenshot_names.h"
+#include "core/tlm_report.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  const std::string report = output::ReportPathFor(input);
+  const std::string report = core::ReportPathFor(input);
   const std::size_t folderEnd =
       input.rfind('/') == std::string_view::npos ? 0 : input.rfind('/') + 1;
   if (report.compare(0, folderEnd, input.substr(0, folderEnd)) != 0) std::abort();
@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view imagePath = input.substr(0, newline);
   const std::string_view logPath =
       newline == std::string_view::npos ? std::string_view{} : input.substr(newline + 1);
-  const std::string image = output::ImageFilePath(imagePath, logPath);
+  const std::string image = core::ImageFilePath(imagePath, logPath);
   if (image.compare(0, imagePath.size(), imagePath) != 0) std::abort();
   const std::string_view imageName = std::string_view(image).substr(imagePath.size());
   if (imageName.substr(0, 7) != "vantix_" || !EndsWith(imageName, ".bmp")) std::abort();
   if (imageName.find('/') != std::string_view::npos) std::abort();
-  if (output::ConvertedImagePath(image) != image.substr(0, image.size() - 4) + ".png") std::abort();
+  if (core::ConvertedImagePath(image) != image.substr(0, image.size() - 4) + ".png") std::abort();
   return 0;
 }

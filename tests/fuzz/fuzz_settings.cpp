@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const shell::Settings settings =
-      shell::ParseSettings(std::string_view(reinterpret_cast<const char*>(data), size));
+  const core::Settings settings =
+      core::ParseSettings(std::string_view(reinterpret_cast<const char*>(data), size));
   if (settings.ImagePath && !settings.ImagePath->empty() &&
       (settings.ImagePath->front() == ' ' || settings.ImagePath->back() == ' ')) {
     std::abort();

@@ -1,0 +1,31 @@
+#pragma once
+
+// The few places where the program hands control to the desktop and waits for a person: choosing
+// a file and reading a message. Tests replace them so that nothing blocks.
+
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QWidget;
+
+namespace app {
+
+struct Desktop {
+  // Shows the open-file dialog for a log file; returns the chosen path, or an empty text when
+  // the user cancelled.
+  std::function<QString(QWidget* parent)> ChooseLogFile;
+  // Shows a modal message box with an OK button and waits until it is closed.
+  std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                     const QString& text)>
+      ShowMessage;
+  // Hands a link or a "mailto:" address to the desktop, which opens it with its program. Whether
+  // that worked is not looked at: a desktop without a browser simply does nothing.
+  std::function<void(const QUrl& url)> OpenUrl;
+};
+
+// The desktop the program talks to: the real dialogs unless a test has replaced them.
+Desktop& TheDesktop();
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#include "core/bus_time_text.h"
+
+#include "core/value_text.h"
+
+namespace core {
+
+namespace {
+
+// Division rounding toward minus infinity, as the bus time is split with floor().
+std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
+  const std::int64_t quotient = value / divisor;
+  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+void AppendTwoDigits(std::string& out, std::int64_t n) {
+  if (n < 10) out.push_back('0');
+  core::AppendInteger(out, n);
+}
+
+}  // namespace
+
+std::string TwoDigits(std::int32_t n) {
+  std::string text;
+  AppendTwoDigits(text, n);
+  return text;
+}
+
+void AppendBusTime(std::string& out, const core::FrameRecord& record) {
+  std::int64_t rest = record.BusTime;
+  const std::int64_t days = FloorDiv(rest, 86400);
+  rest -= 86400 * days;
+  const std::int64_t hours = rest / 3600;
+  rest -= 3600 * hours;
+  const std::int64_t minutes = rest / 60;
+  const std::int64_t seconds = rest - 60 * minutes;
+  AppendTwoDigits(out, days);
+  out.append("d ");
+  AppendTwoDigits(out, hours);
+  out.push_back(':');
+  AppendTwoDigits(out, minutes);
+  out.push_back(':');
+  AppendTwoDigits(out, seconds);
+}
+
+std::string FormatBusTime(const core::FrameRecord& record) {
+  std::string text;
+  AppendBusTime(text, record);
+  return text;
+}
+
+}  // namespace core

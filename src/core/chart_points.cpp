@@ -1,0 +1,34 @@
+#include "core/chart_points.h"
+
+#include <algorithm>
+
+namespace core {
+
+std::vector<ChartPoint> GatherChartPoints(int channel) {
+  std::vector<ChartPoint> points;
+  points.reserve(static_cast<std::size_t>(std::max<int>(core::FrameCount, 0)));
+  for (int frame = 1; frame <= core::FrameCount; ++frame) {
+    const core::ChannelValue& value =
+        core::Frames[static_cast<std::size_t>(frame)].Values[static_cast<std::size_t>(channel)];
+    if (core::IsPresent(value)) points.push_back({frame, core::NumericValue(value)});
+  }
+  return points;
+}
+
+std::string ChartCaption(int channel) {
+  const core::ChannelInfo& info = core::Channels[static_cast<std::size_t>(channel)];
+  std::string caption(info.Name);
+  caption.append("[").append(info.Unit).append("]");
+  return caption;
+}
+
+int RowsPerLabel(int pointCount) {
+  if (pointCount <= 100) return 0;
+  // Integer form of round-half-to-even of pointCount / 20.
+  const int whole = pointCount / 20;
+  const int rest = pointCount % 20;
+  if (rest > 10 || (rest == 10 && whole % 2 == 1)) return whole + 1;
+  return whole;
+}
+
+}  // namespace core

@@ -1,0 +1,37 @@
+#include "core/csv_table.h"
+
+#include "core/value_text.h"
+
+namespace core {
+
+void AppendCsvHeader(std::string& out) {
+  out.append("frame,bus_time,page");
+  for (const core::ChannelInfo& channel : core::Channels) {
+    std::string_view name = channel.Name;
+    name.remove_suffix(name.size() - (name.find_last_not_of(' ') + 1));
+    out.push_back(',');
+    out.append(name);
+    if (!channel.Unit.empty()) {
+      out.append(" [");
+      out.append(channel.Unit);
+      out.push_back(']');
+    }
+  }
+  out.push_back('\n');
+}
+
+void AppendCsvRow(std::string& out, std::int64_t frameNumber, const core::FrameRecord& record,
+                  int page) {
+  AppendInteger(out, frameNumber);
+  out.push_back(',');
+  AppendValueText(out, record.BusTime, ".");
+  out.push_back(',');
+  AppendValueText(out, page, ".");
+  for (const core::ChannelValue& value : record.Values) {
+    out.push_back(',');
+    if (!core::IsNotInPage(value)) AppendValueText(out, value, ".");
+  }
+  out.push_back('\n');
+}
+
+}  // namespace core

@@ -1,0 +1,23 @@
+#pragma once
+
+// The CSV form of decoded frames: one heading row, then one row per frame.
+
+#include <cstdint>
+#include <string>
+
+#include "core/frame_store.h"
+
+namespace core {
+
+// Appends the heading row and "\n": frame,bus_time,page, then one heading per channel in index
+// order: the channel's name without its trailing blanks, followed for a channel with a unit by a
+// blank and the unit in square brackets ("Solar Panel 1 [mA]", "Power Mngmt").
+void AppendCsvHeader(std::string& out);
+
+// Appends the row of one frame and "\n": its number, BusTime, data page, then the 29 values as
+// value texts with "." as the separator. An absent value and NotInPage give an empty field.
+// No field can hold a comma, quote or line end, so nothing is quoted.
+void AppendCsvRow(std::string& out, std::int64_t frameNumber, const core::FrameRecord& record,
+                  int page);
+
+}  // namespace core

@@ -1,0 +1,101 @@
+#include "core/frame_lines.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/frame_decoder.h"
+
+namespace core {
+
+namespace {
+// A marker split across two blocks starts within the last (marker length - 1) bytes of the first.
+constexpr std::size_t CarryLength = FrameMarker.size() - 1;
+}  // namespace
+
+std::size_t FindFrameMarker(std::string_view line) { return line.find(FrameMarker); }
+
+std::string_view FrameTextOf(std::string_view line) {
+  const std::size_t pos = FindFrameMarker(line);
+  return pos == std::string_view::npos ? std::string_view{} : line.substr(pos);
+}
+
+void FrameHeadSink::FramePiece(std::string_view piece) {
+  head_.append(piece.substr(0, DecodedFrameTextLength - head_.size()));
+}
+
+void FrameHeadSink::FrameEnd() {
+  FrameHead(head_);
+  head_.clear();
+}
+
+void LogScanner::Feed(std::string_view block) {
+  if (block.empty()) return;
+  if (skipLineFeed_) {
+    skipLineFeed_ = false;
+    if (block.front() == '\n') block.remove_prefix(1);
+  }
+  while (!block.empty()) {
+    const std::size_t lineEnd = block.find('\r');
+    std::string_view segment = block.substr(0, lineEnd);
+    ScanLineStart(segment);
+    if (inFrame_ && !segment.empty()) sink_.FramePiece(segment);
+    if (lineEnd == std::string_view::npos) return;  // the line goes on in the next block
+    EndLine();
+    block.remove_prefix(lineEnd + 1);
+    if (block.empty()) {
+      skipLineFeed_ = true;  // a LF at the start of the next block completes this CR LF
+      return;
+    }
+    if (block.front() == '\n') block.remove_prefix(1);
+  }
+}
+
+void LogScanner::Finish() {
+  EndLine();
+  skipLineFeed_ = false;
+}
+
+// While the current line has no marker yet, looks for one in `segment` (the line's next bytes in
+// this block), including a marker that began in the previous block. On a find, reports the frame
+// text up to the segment and leaves in `segment` what follows, still to be reported; otherwise
+// keeps the line's last bytes and empties `segment`.
+void LogScanner::ScanLineStart(std::string_view& segment) {
+  if (inFrame_) return;
+  if (!carry_.empty()) {
+    // Any marker found here starts inside the carry, since the segment part is shorter than it.
+    std::array<char, 2 * CarryLength> joint{};
+    const std::size_t head = std::min(segment.size(), CarryLength);
+    std::copy_n(carry_.data(), carry_.size(), joint.data());
+    std::copy_n(segment.data(), head, joint.data() + carry_.size());
+    const std::string_view joined(joint.data(), carry_.size() + head);
+    const std::size_t pos = FindFrameMarker(joined);
+    if (pos != std::string_view::npos) {
+      inFrame_ = true;
+      sink_.FramePiece(joined.substr(pos, carry_.size() - pos));
+      carry_.clear();
+      return;
+    }
+  }
+  const std::size_t pos = FindFrameMarker(segment);
+  if (pos != std::string_view::npos) {
+    inFrame_ = true;
+    carry_.clear();
+    segment.remove_prefix(pos);
+    return;
+  }
+  if (segment.size() >= CarryLength) {
+    carry_.assign(segment.substr(segment.size() - CarryLength));
+  } else {
+    carry_.append(segment);
+    if (carry_.size() > CarryLength) carry_.erase(0, carry_.size() - CarryLength);
+  }
+  segment = {};
+}
+
+void LogScanner::EndLine() {
+  if (inFrame_) sink_.FrameEnd();
+  inFrame_ = false;
+  carry_.clear();
+}
+
+}  // namespace core

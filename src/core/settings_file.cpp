@@ -1,0 +1,54 @@
+#include "core/settings_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "core/frame_lines.h"
+
+namespace core {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  return upper;
+}
+
+}  // namespace
+
+Settings ParseSettings(std::string_view bytes) {
+  Settings settings;
+  core::ForEachFileLine(bytes, [&settings](std::string_view line) {
+    if (line.empty() || line.front() == '#') return;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    const std::string key = UpperCase(TrimBlanks(line.substr(0, equals)));
+    const std::string_view value = TrimBlanks(line.substr(equals + 1));
+    if (key == "IMAGE_PATH") {
+      settings.ImagePath = std::string(value);
+    } else if (key == "SCREENSHOT") {
+      settings.ShowScreenshotButton = UpperCase(value) == "YES";
+    }
+  });
+  return settings;
+}
+
+Settings ReadSettingsFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) return {};  // a folder opens but cannot be read
+  return ParseSettings(bytes);
+}
+
+}  // namespace core

@@ -1,0 +1,30 @@
+#pragma once
+
+// The settings file "conf.ini" beside the program: reading and parsing, without the window.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// What a settings file asks for; a key it does not hold is left empty.
+struct Settings {
+  std::optional<std::string> ImagePath;      // IMAGE_PATH: the prefix of the capture's images
+  std::optional<bool> ShowScreenshotButton;  // SCREENSHOT: YES shows the button, else hidden
+};
+
+// Parses the bytes of a settings file. Lines end at CR LF or a lone CR (a lone LF is part of the
+// line). Empty lines and lines whose first character is "#" are skipped. Any other line is split
+// at its first "="; a line without one is skipped. Key and value lose their blanks (spaces only,
+// not tabs) at both ends; the key and the value "YES" are compared without regard to letter case,
+// while the IMAGE_PATH value keeps its case (folder names on Linux are case-sensitive). Keys
+// other than HEXFILE, IMAGE_PATH and SCREENSHOT, the empty key included, are ignored; HEXFILE is
+// recognised and has no effect. A key given on several lines takes the value of its last line.
+Settings ParseSettings(std::string_view bytes);
+
+// Reads and parses the settings file at `path`. A file that cannot be read (missing, no rights,
+// a folder) gives no settings at all: the program starts with its defaults, without a message.
+Settings ReadSettingsFile(const std::string& path);
+
+}  // namespace core

@@ -1,0 +1,85 @@
+#pragma once
+
+// Writing a whole TLM report file: the header, then one block per frame, whole or not at all.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/file_problem.h"
+#include "core/frame_lines.h"
+#include "core/frame_store.h"
+#include "core/output_file.h"
+
+namespace core {
+
+// Writes a report through an OutputFile: the report path shows nothing new until Finish succeeds,
+// and a report that fails, or is never finished, leaves no file behind (an earlier report at the
+// path stays as it was). Frames come in one of two ways, which may follow each other but must not
+// interleave within a frame:
+// - AddFrame, for a decoded record that holds its Line (the window's frame table);
+// - as a FrameTextSink fed by a LogScanner: the pieces of each frame text go straight to the file,
+//   only the first DecodedFrameTextLength characters are kept, and at FrameEnd they are decoded
+//   into a fresh record for the rest of the block. Memory stays flat however long a line is.
+// Every write is checked; the first failure is returned by Finish.
+class TlmReportWriter final : public core::FrameTextSink {
+ public:
+  TlmReportWriter() = default;
+  TlmReportWriter(const TlmReportWriter&) = delete;
+  TlmReportWriter& operator=(const TlmReportWriter&) = delete;
+  // The reason Begin gives when the report would be the log itself.
+  static constexpr std::string_view IsTheLogReason = "is the log itself; no report is written";
+
+  ~TlmReportWriter() = default;  // without Finish, the partial report is removed
+
+  // Starts the report of the log at `logPath` at ReportPathFor(logPath): BeginAt with that path.
+  std::optional<core::FileProblem> Begin(const std::string& logPath,
+                                         std::string_view decimalSeparator);
+
+  // Starts a report at `reportPath` for the log at `logPath`; calculated values will be written
+  // with `decimalSeparator`. Refuses, creating nothing, when `reportPath` names the log itself
+  // (the same path text, or the same file under another name); the problem names `reportPath`
+  // with the reason "is the log itself; no report is written". Otherwise creates the file beside
+  // `reportPath` and writes the header; returns the problem when it cannot be created. Path() is
+  // `reportPath` from here on, even on failure. A report begun earlier and not finished is
+  // discarded, and the frame count starts again from 0.
+  std::optional<core::FileProblem> BeginAt(const std::string& reportPath,
+                                           const std::string& logPath,
+                                           std::string_view decimalSeparator);
+
+  // Appends the block of `record` (its Line byte for byte, then the rest as AppendTlmFrameTail
+  // writes it for `page`) and counts the frame. Does nothing unless a report is open.
+  void AddFrame(const core::FrameRecord& record, int page);
+
+  // A piece of the current frame's text, written as it comes. Ignored unless a report is open.
+  void FramePiece(std::string_view piece) override;
+  // Ends the current frame: decodes its kept head, writes CR LF and the block's other lines and
+  // counts the frame. A frame with no piece is an empty Line decoded as an empty text. Ignored
+  // unless a report is open.
+  void FrameEnd() override;
+
+  // Ends a streamed frame still open, then writes the report out and renames it onto Path().
+  // Returns the first problem met since Begin (the partial file then removed), or the reason
+  // "no report is open" when there is none (never begun, Begin failed, already finished). A report
+  // with no frame holds the header alone. After Finish, Path() and FramesWritten() still tell what
+  // was written.
+  std::optional<core::FileProblem> Finish();
+
+  // The report's path as given to (or derived by) the last Begin; empty before any.
+  const std::string& Path() const { return path_; }
+  // The frames written since the last Begin.
+  std::int64_t FramesWritten() const { return framesWritten_; }
+
+ private:
+  std::optional<OutputFile> file_;  // engaged while a report is open
+  std::string path_;
+  std::string separator_;
+  bool inFrame_ = false;      // a streamed frame has had pieces but no FrameEnd yet
+  std::string head_;          // the streamed frame's first DecodedFrameTextLength characters
+  core::FrameRecord record_;  // the streamed frame, decoded afresh at each FrameEnd
+  std::string block_;         // the block being written, reused to spare allocations
+  std::int64_t framesWritten_ = 0;
+};
+
+}  // namespace core

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace output {
-
-// The folder separator of this platform, used wherever a path is cut into folder and file name.
-inline constexpr char FolderSeparator = '/';
-
-}  // namespace output
