@@ -1,0 +1,322 @@
+// The node half of tools/check-format.sh: compiles the beacon's Kaitai Struct description, decodes
+// the frames of received-frames logs with it and compares every channel with the CSV that
+// vantix-tlm wrote for the same logs.
+//
+//   node check_format.js every-value-log OUT
+//     writes a log whose frames give every field of pages 0-3 every raw value it can hold, plus
+//     frames of pages 4-255 and a few frames the description does not cover;
+//   node check_format.js compare KSY KAITAI_DIR LOG CSV [LOG CSV ...]
+//     KAITAI_DIR holds node_modules with the compiler, the runtime and the YAML reader; the
+//     compiled parser is written there. Exit status 1 on any disagreement, 2 on a usage error.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const {createRequire} = require('module');
+
+const FrameMarker = 'vantix.sat    ';
+const DecodedBytes = 17;  // bytes 0-16 follow the marker; the decoder reads no more
+const ChannelCount = 29;
+const FirstChannelColumn = 3;  // frame, bus_time, page, then channels 0-28
+const MismatchesShown = 10;
+
+// The doc of a channel's value in the description: "<label> (channel N)", the label being the
+// channel's CSV heading.
+const ChannelDoc = /^(.+) \(channel (\d+)\)$/;
+
+class CheckFailure extends Error {}
+
+// Kaitai's JavaScript code names a field or instance in lowerCamelCase.
+function JsName(id) {
+  return id.replace(/_([a-z0-9])/g, (match, c) => c.toUpperCase());
+}
+
+// The frame text of every line of a log, in order, cut as vantix-tlm cuts it: a line ends at CR LF
+// or a lone CR (a lone LF is an ordinary character); the frame text runs from the line's first
+// marker to its end.
+function FrameLines(bytes) {
+  const text = bytes.toString('latin1');
+  const frames = [];
+  let lineNumber = 0;
+  for (let start = 0; start < text.length;) {
+    let end = text.indexOf('\r', start);
+    if (end < 0) end = text.length;
+    ++lineNumber;
+    const marker = text.indexOf(FrameMarker, start);
+    if (marker >= 0 && marker < end) frames.push({lineNumber, text: text.slice(marker, end)});
+    start = end + 1;
+    if (text[start] === '\n') ++start;
+  }
+  return frames;
+}
+
+// The bytes that a frame's hex text stands for, or null when the description does not cover the
+// frame: fewer than 17 bytes, or a character among them that is not a hex digit. The decoder reads
+// such frames anyway (a missing digit counts as none, any other character as 0); the description
+// is of bytes, which such a text does not spell out. The whole bytes after the 17th go along.
+function FrameBytes(frameText) {
+  const digits = /^[0-9A-Fa-f]*/.exec(frameText.slice(FrameMarker.length))[0];
+  if (digits.length < 2 * DecodedBytes) return null;
+  return Buffer.from(digits.slice(0, digits.length - (digits.length % 2)), 'hex');
+}
+
+// Where the description puts each channel: for every case of the switch on the data page, the
+// channels whose value is a field or instance of that case's type.
+function ChannelsByPage(ksy) {
+  const channelsField = (ksy.seq || []).find((field) => field.id === 'channels');
+  if (!channelsField || !channelsField.type || !channelsField.type.cases) {
+    throw new CheckFailure('the description has no field "channels" switching on the data page');
+  }
+  const cases = Object.entries(channelsField.type.cases);
+  const entriesOfType = new Map();
+  const whereDescribed = new Map();
+  for (const typeName of new Set(cases.map(([, typeName]) => typeName))) {
+    const type = (ksy.types || {})[typeName];
+    if (!type) throw new CheckFailure(`the description has no type "${typeName}"`);
+    const entries = [];
+    const add = (id, doc, calibrated) => {
+      const match = ChannelDoc.exec(String(doc || '').trim());
+      if (!match) return;
+      const channel = Number(match[2]);
+      const name = `${typeName}.${id}`;
+      if (channel >= ChannelCount)
+        throw new CheckFailure(`${name}: there is no channel ${channel}`);
+      if (whereDescribed.has(channel)) {
+        throw new CheckFailure(
+            `channel ${channel} is described twice (${name} and ` +
+            `${whereDescribed.get(channel)})`);
+      }
+      whereDescribed.set(channel, name);
+      entries.push({channel, label: match[1], id: name, property: JsName(id), calibrated});
+    };
+    for (const field of type.seq || []) add(field.id, field.doc, false);
+    for (const [id, instance] of Object.entries(type.instances || {})) {
+      add(id, instance.doc, 'value' in instance);
+    }
+    entriesOfType.set(typeName, entries);
+  }
+  for (let channel = 0; channel < ChannelCount; ++channel) {
+    if (!whereDescribed.has(channel)) throw new CheckFailure(`channel ${channel} is not described`);
+  }
+  return new Map(cases.map(([caseValue, typeName]) => [caseValue, entriesOfType.get(typeName)]));
+}
+
+async function CompileDescription(ksyPath, kaitaiDir) {
+  const requireThere = createRequire(path.resolve(kaitaiDir, 'check.js'));
+  const YAML = requireThere('yaml');
+  const compiler = requireThere('kaitai-struct-compiler');
+  let ksy;
+  try {
+    ksy = YAML.parse(fs.readFileSync(ksyPath, 'utf8'));
+  } catch (error) {
+    throw new CheckFailure(`${ksyPath}: not valid YAML: ${error.message}`);
+  }
+  let files;
+  try {
+    files = await compiler.compile('javascript', ksy, null, false);
+  } catch (error) {
+    throw new CheckFailure(
+        `${ksyPath}: the Kaitai Struct compiler ${compiler.version} refuses ` +
+        `it: ${error.message || error}`);
+  }
+  const moduleName = Object.keys(files)[0];
+  const modulePath = path.resolve(kaitaiDir, moduleName);
+  fs.writeFileSync(modulePath, files[moduleName]);
+  const parser = requireThere(modulePath);
+  const Parser = parser[path.basename(moduleName, '.js')];
+  const KaitaiStream = requireThere('kaitai-struct/KaitaiStream');
+  console.log(`${ksyPath}: compiled with the Kaitai Struct compiler ${compiler.version}`);
+  return {ksy, Parser, KaitaiStream};
+}
+
+// The CSV's rows as arrays of cells, heading first.
+function CsvRows(csvPath) {
+  const lines = fs.readFileSync(csvPath, 'latin1').split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  return lines.map((line) => line.split(','));
+}
+
+function CheckHeading(heading, byPage, csvPath) {
+  if (heading.length !== FirstChannelColumn + ChannelCount) {
+    throw new CheckFailure(
+        `${csvPath}: the heading has ${heading.length} columns, not ` +
+        `${FirstChannelColumn + ChannelCount}`);
+  }
+  for (const entries of byPage.values()) {
+    for (const entry of entries) {
+      const column = heading[FirstChannelColumn + entry.channel];
+      if (entry.label !== column) {
+        throw new CheckFailure(
+            `${entry.id}: its doc names channel ${entry.channel} ` +
+            `"${entry.label}", vantix-tlm calls it "${column}"`);
+      }
+    }
+  }
+}
+
+// True when the description's integer and the CSV cell are the same integer.
+function SameInteger(value, cell) {
+  return Number.isInteger(value) && /^-?[0-9]+$/.test(cell) && String(value) === cell;
+}
+
+// True when the description's double and the CSV cell agree to 15 significant digits, the
+// precision at which vantix-tlm writes calibrated values.
+function SameTo15Digits(value, cell) {
+  if (typeof value !== 'number' || !Number.isFinite(value) || cell === '') return false;
+  const written = Number(cell);
+  return Number.isFinite(written) &&
+      Number(value.toPrecision(15)) === Number(written.toPrecision(15));
+}
+
+function Describe(value) {
+  return value === undefined || value === null ? 'nothing' : value;
+}
+
+function CompareLog(logPath, csvPath, described) {
+  const frames = FrameLines(fs.readFileSync(logPath));
+  const rows = CsvRows(csvPath);
+  CheckHeading(rows[0], described.byPage, csvPath);
+  if (rows.length - 1 !== frames.length) {
+    throw new CheckFailure(
+        `${logPath}: ${frames.length} frame lines, but vantix-tlm wrote ` +
+        `${rows.length - 1} rows to ${csvPath}`);
+  }
+  // The first few disagreements are kept to show, the others only counted.
+  const mismatches = [];
+  let mismatchCount = 0;
+  const mismatch = (text) => {
+    if (++mismatchCount <= MismatchesShown) mismatches.push(text);
+  };
+  let compared = 0;
+  let skipped = 0;
+  frames.forEach((frame, index) => {
+    const bytes = FrameBytes(frame.text);
+    if (!bytes) {
+      ++skipped;
+      return;
+    }
+    const cells = rows[index + 1];
+    const where = `${logPath} line ${frame.lineNumber} (frame ${index + 1})`;
+    const differ = (what, value, cell) => mismatch(
+        `${where}: ${what}: description ${Describe(value)}, ` +
+        `vantix-tlm ${cell === '' ? 'nothing' : cell}`);
+    if (cells.length !== FirstChannelColumn + ChannelCount) {
+      mismatch(`${where}: the CSV row has ${cells.length} cells`);
+      return;
+    }
+    ++compared;
+    let decoded;
+    try {
+      decoded = new described.Parser(new described.KaitaiStream(new Uint8Array(bytes).buffer));
+    } catch (error) {
+      mismatch(`${where}: the description cannot read the frame: ${error.message}`);
+      return;
+    }
+    if (!SameInteger(decoded.busTime, cells[1])) differ('bus time', decoded.busTime, cells[1]);
+    if (!SameInteger(decoded.dataPage, cells[2])) differ('data page', decoded.dataPage, cells[2]);
+    // The decoder marks the two status channels of pages other than 0 as not in the page, and the
+    // CSV writes that mark, like every channel the page does not carry, as an empty cell: a
+    // channel the description does not give for this page must be empty in the CSV.
+    const entries =
+        described.byPage.get(String(decoded.dataPage)) || described.byPage.get('_') || [];
+    const carried = new Set();
+    for (const entry of entries) {
+      carried.add(entry.channel);
+      const value = decoded.channels[entry.property];
+      const cell = cells[FirstChannelColumn + entry.channel];
+      const same = entry.calibrated ? SameTo15Digits(value, cell) : SameInteger(value, cell);
+      if (!same) differ(`${entry.label} (channel ${entry.channel}, ${entry.id})`, value, cell);
+    }
+    for (let channel = 0; channel < ChannelCount; ++channel) {
+      const cell = cells[FirstChannelColumn + channel];
+      if (!carried.has(channel) && cell !== '') {
+        differ(`channel ${channel} on page ${decoded.dataPage}`, undefined, cell);
+      }
+    }
+  });
+  return {frames: frames.length, compared, skipped, mismatches, mismatchCount};
+}
+
+async function Compare(args) {
+  const [ksyPath, kaitaiDir, ...logs] = args;
+  if (!ksyPath || !kaitaiDir || logs.length === 0 || logs.length % 2 !== 0) return Usage();
+  const compiled = await CompileDescription(ksyPath, kaitaiDir);
+  const described = {...compiled, byPage: ChannelsByPage(compiled.ksy)};
+  const mismatches = [];
+  let mismatchCount = 0;
+  for (let i = 0; i < logs.length; i += 2) {
+    const result = CompareLog(logs[i], logs[i + 1], described);
+    console.log(
+        `${logs[i]}: ${result.frames} frames, ${result.compared} compared, ` +
+        `${result.skipped} skipped as short or not hexadecimal, ` +
+        `${result.mismatchCount} disagreements`);
+    mismatches.push(...result.mismatches);
+    mismatchCount += result.mismatchCount;
+  }
+  if (mismatchCount === 0) return 0;
+  console.error(`The description and vantix-tlm disagree ${mismatchCount} times; the first:`);
+  for (const line of mismatches.slice(0, MismatchesShown)) console.error(`  ${line}`);
+  return 1;
+}
+
+// The bytes of one frame as upper- or lower-case hex.
+function Hex(bytes, lowerCase) {
+  const hex = Buffer.from(bytes).toString('hex');
+  return lowerCase ? hex : hex.toUpperCase();
+}
+
+function WriteEveryValueLog(outPath) {
+  const lines = ['# Every raw value of every field of pages 0-3, pages 4-255, uncovered frames'];
+  const frameLine = (label, hex) => lines.push(`${label} ${FrameMarker}${hex}`);
+  const word = (value) => [value & 0xff, (value >> 8) & 0xff];
+  // Each field runs through all its values as r does, each in its own order (odd factors are
+  // one-to-one modulo 2^16), so a field read from the wrong bytes shows.
+  for (let r = 0; r < 0x10000; ++r) {
+    for (let page = 0; page < 4; ++page) {
+      const busTime = (r * 0x9e3779 + page * 0x51a4b3) % 0x1000000;
+      const bytes = [
+        busTime & 0xff, (busTime >> 8) & 0xff, busTime >> 16, page, ...word(r),
+        ...word((r * 3 + 4660) & 0xffff), (r * 5 + 17) & 0xff, ...word((r * 7 + 999) & 0xffff),
+        ...word((r * 11 + 31337) & 0xffff), ...word((r * 13 + 2024) & 0xffff),
+        ...word((r * 17 + 7) & 0xffff)
+      ];
+      if (r % 3 === 0) bytes.push(r & 0xff, 0x5a);  // a CRC after the decoded bytes
+      frameLine(`r${r}`, Hex(bytes, r % 2 === 1));
+    }
+  }
+  for (let page = 0; page < 0x100; ++page) {
+    const fill = page % 2 === 0 ? 0xff : 0x00;
+    frameLine(`page${page}`, Hex([0xff, 0xff, 0xff, page, ...Array(13).fill(fill)], false));
+  }
+  // Frames the decoder reads but the description does not cover.
+  frameLine('only-the-marker', '');
+  frameLine('short', '87D61200640058023F4402BC02020234');
+  frameLine('not-hex', '87D61200640058023F4402BC0202G23412');
+  frameLine('blanks', '87D61200640058023F4402BC02  023412');
+  fs.writeFileSync(outPath, lines.join('\r\n') + '\r\n', 'latin1');
+  return 0;
+}
+
+function Usage() {
+  console.error(
+      'usage: node check_format.js every-value-log OUT\n' +
+      '       node check_format.js compare KSY KAITAI_DIR LOG CSV [LOG CSV ...]');
+  return 2;
+}
+
+async function Main(argv) {
+  const [command, ...args] = argv;
+  try {
+    if (command === 'every-value-log' && args.length === 1) return WriteEveryValueLog(args[0]);
+    if (command === 'compare') return await Compare(args);
+    return Usage();
+  } catch (error) {
+    if (!(error instanceof CheckFailure) && !error.code) throw error;
+    console.error(`check_format: ${error.message}`);
+    return 1;
+  }
+}
+
+Main(process.argv.slice(2)).then((status) => {
+  process.exitCode = status;
+});
