@@ -26,7 +26,11 @@ std::string TwoDigits(std::int32_t n) {
 }
 
 void AppendBusTime(std::string& out, const core::FrameRecord& record) {
-  std::int64_t rest = record.BusTime;
+  AppendBusTime(out, std::int64_t{record.BusTime});
+}
+
+void AppendBusTime(std::string& out, std::int64_t busTime) {
+  std::int64_t rest = busTime;
   const std::int64_t days = FloorDiv(rest, 86400);
   rest -= 86400 * days;
   const std::int64_t hours = rest / 3600;

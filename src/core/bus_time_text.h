@@ -20,4 +20,7 @@ std::string FormatBusTime(const core::FrameRecord& record);
 // Appends the same text to `out`, without a string of its own (the report writes a million).
 void AppendBusTime(std::string& out, const core::FrameRecord& record);
 
+// Appends the text of a bus time of `busTime` seconds, as FormatBusTime writes it for a record.
+void AppendBusTime(std::string& out, std::int64_t busTime);
+
 }  // namespace core

@@ -1,21 +1,15 @@
 #include "core/csv_table.h"
 
+#include "core/channel_names.h"
 #include "core/value_text.h"
 
 namespace core {
 
 void AppendCsvHeader(std::string& out) {
   out.append("frame,bus_time,page");
-  for (const core::ChannelInfo& channel : core::Channels) {
-    std::string_view name = channel.Name;
-    name.remove_suffix(name.size() - (name.find_last_not_of(' ') + 1));
+  for (int channel = 0; channel < ChannelCount; ++channel) {
     out.push_back(',');
-    out.append(name);
-    if (!channel.Unit.empty()) {
-      out.append(" [");
-      out.append(channel.Unit);
-      out.push_back(']');
-    }
+    out.append(ChannelColumnName(channel));
   }
   out.push_back('\n');
 }

@@ -9,9 +9,8 @@
 
 namespace core {
 
-// Appends the heading row and "\n": frame,bus_time,page, then one heading per channel in index
-// order: the channel's name without its trailing blanks, followed for a channel with a unit by a
-// blank and the unit in square brackets ("Solar Panel 1 [mA]", "Power Mngmt").
+// Appends the heading row and "\n": frame,bus_time,page, then the column name of each channel in
+// index order (ChannelColumnName: "Solar Panel 1 [mA]", "Power Mngmt").
 void AppendCsvHeader(std::string& out);
 
 // Appends the row of one frame and "\n": its number, BusTime, data page, then the 29 values as

@@ -1,0 +1,15 @@
+#pragma once
+
+// The name that stands for a channel in files: CSV headings and the limits file.
+
+#include <string>
+
+namespace core {
+
+// The column name of channel `channel` (0..ChannelCount-1): its name without the trailing
+// blanks, followed for a channel with a unit by a blank and the unit in square brackets
+// ("Solar Panel 1 [mA]", "Solar Panel 1 [C]", "Startup Counter"). The 29 names differ from each
+// other and hold no comma, quote or line end.
+std::string ChannelColumnName(int channel);
+
+}  // namespace core

@@ -1,0 +1,210 @@
+// The chart's pure rules: where a line along bus time breaks, the bus-time axis, and the charted
+// values as CSV and clipboard text.
+
+#include <QtTest>
+
+#include "core/bus_time_axis.h"
+#include "core/chart_export.h"
+#include "core/chart_series.h"
+
+using core::PlotPoint;
+using core::PlotSeries;
+
+namespace {
+
+// Points at the given bus times, rows and frames counted from 1.
+std::vector<PlotPoint> PointsAt(const QList<int>& busTimes) {
+  std::vector<PlotPoint> points;
+  for (int i = 0; i < busTimes.size(); ++i) points.push_back({i + 1, i + 1, busTimes[i], 0.0});
+  return points;
+}
+
+// "0-3 3-5": each run as begin-end.
+QString Describe(const std::vector<core::PointRange>& segments) {
+  QStringList parts;
+  for (const core::PointRange& range : segments) {
+    parts << QStringLiteral("%1-%2").arg(range.Begin).arg(range.End);
+  }
+  return parts.join(' ');
+}
+
+// Battery Voltage over four rows and the startup counter over two of them and one more: the two
+// series share rows 2 and 4 only.
+std::vector<PlotSeries> TwoSeries() {
+  return {{16, {{1, 3, 3600, 8.16}, {2, 7, 3660, 8.0517}, {4, 15, 3780, -0.03}}},
+          {9, {{2, 7, 3660, 63.0}, {3, 11, 3720, 64.0}, {4, 15, 3780, 1.0}}}};
+}
+
+}  // namespace
+
+class TestChart : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void medianStep_data() {
+    QTest::addColumn<QList<int>>("busTimes");
+    QTest::addColumn<double>("median");  // -1: none
+    QTest::newRow("no points") << QList<int>{} << -1.0;
+    QTest::newRow("one step is no median") << QList<int>{0, 60} << -1.0;
+    QTest::newRow("odd count: the middle step") << QList<int>{0, 10, 40, 60} << 20.0;
+    QTest::newRow("even count: mean of the middle two") << QList<int>{0, 10, 30, 60, 311} << 25.0;
+    QTest::newRow("zero steps left out") << QList<int>{0, 0, 0, 10, 20, 200} << 10.0;
+    QTest::newRow("restarts left out") << QList<int>{1000, 1010, 0, 10, 30} << 10.0;
+    QTest::newRow("restart leaves one step") << QList<int>{500, 0, 1000} << -1.0;
+  }
+  void medianStep() {
+    QFETCH(QList<int>, busTimes);
+    QFETCH(double, median);
+    const std::optional<double> found = core::MedianBusTimeStep(PointsAt(busTimes));
+    QCOMPARE(found.value_or(-1.0), median);
+  }
+
+  void segments_data() {
+    QTest::addColumn<QList<int>>("busTimes");
+    QTest::addColumn<QString>("segments");
+    QTest::newRow("no points") << QList<int>{} << "";
+    QTest::newRow("one point") << QList<int>{42} << "0-1";
+    QTest::newRow("steady steps join") << QList<int>{0, 60, 120, 180} << "0-4";
+    QTest::newRow("restart breaks") << QList<int>{100, 160, 220, 10, 70} << "0-3 3-5";
+    QTest::newRow("restart to the same time joins") << QList<int>{100, 100, 160} << "0-3";
+    QTest::newRow("gap above ten medians breaks") << QList<int>{0, 60, 120, 180, 781} << "0-4 4-5";
+    QTest::newRow("exactly ten medians joins") << QList<int>{0, 60, 120, 180, 780} << "0-5";
+    QTest::newRow("even median: above the mean of the middles breaks")
+        << QList<int>{0, 10, 30, 60, 311} << "0-4 4-5";
+    QTest::newRow("even median: below the mean of the middles joins")
+        << QList<int>{0, 10, 30, 60, 309} << "0-5";
+    QTest::newRow("repeated times do not shrink the median")
+        << QList<int>{0, 0, 0, 10, 20, 90} << "0-6";
+    QTest::newRow("without a median only restarts break")
+        << QList<int>{500, 0, 100000} << "0-1 1-3";
+    QTest::newRow("lone point between a restart and a gap")
+        << QList<int>{0, 60, 120, 180, 30, 5000, 5060, 5120} << "0-4 4-5 5-8";
+  }
+  void segments() {
+    QFETCH(QList<int>, busTimes);
+    QFETCH(QString, segments);
+    QCOMPARE(Describe(core::BusTimeSegments(PointsAt(busTimes))), segments);
+  }
+
+  void tickStep_data() {
+    QTest::addColumn<double>("span");
+    QTest::addColumn<int>("maxTicks");
+    QTest::addColumn<qint64>("step");
+    QTest::newRow("no span: a second") << 0.0 << 10 << qint64{1};
+    QTest::newRow("10 s: 50 s in 10 ticks") << 50.0 << 10 << qint64{10};
+    QTest::newRow("15 s: 100 s is ten 10 s steps, one too many") << 100.0 << 10 << qint64{15};
+    QTest::newRow("1 min") << 500.0 << 10 << qint64{60};
+    QTest::newRow("15 min") << 6000.0 << 10 << qint64{900};
+    QTest::newRow("3 h") << 100000.0 << 10 << qint64{3 * 3600};
+    QTest::newRow("12 h") << 400000.0 << 10 << qint64{12 * 3600};
+    QTest::newRow("1 day") << 800000.0 << 10 << qint64{86400};
+    QTest::newRow("5 days") << 3000000.0 << 10 << qint64{5 * 86400};
+    QTest::newRow("20 days over the whole bus time") << 16777215.0 << 10 << qint64{20 * 86400};
+    QTest::newRow("fewer than two ticks count as two") << 100.0 << 0 << qint64{60};
+  }
+  void tickStep() {
+    QFETCH(double, span);
+    QFETCH(int, maxTicks);
+    QFETCH(qint64, step);
+    QCOMPARE(core::BusTimeTickStep(span, maxTicks), step);
+  }
+
+  void axisLabel_data() {
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<qint64>("step");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("minute steps drop the seconds") << qint64{93784} << qint64{60} << "01d 02:03";
+    QTest::newRow("second steps keep them") << qint64{93784} << qint64{2} << "01d 02:03:04";
+    QTest::newRow("bus time 0") << qint64{0} << qint64{3600} << "00d 00:00";
+    QTest::newRow("day steps") << qint64{5 * 86400} << qint64{5 * 86400} << "05d 00:00";
+    QTest::newRow("three day digits") << qint64{16777200} << qint64{86400} << "194d 04:20";
+  }
+  void axisLabel() {
+    QFETCH(qint64, seconds);
+    QFETCH(qint64, step);
+    QFETCH(QString, label);
+    QCOMPARE(QString::fromStdString(core::BusTimeAxisLabel(seconds, step)), label);
+  }
+
+  void axisTicks_data() {
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("maxTicks");
+    QTest::addColumn<QStringList>("ticks");  // "<seconds> <label>"
+    QTest::newRow("bounds included")
+        << 0.0 << 180.0 << 4
+        << QStringList{"0 00d 00:00", "60 00d 00:01", "120 00d 00:02", "180 00d 00:03"};
+    QTest::newRow("first tick on the step")
+        << 90.0 << 400.0 << 10
+        << QStringList{"120 00d 00:02", "180 00d 00:03", "240 00d 00:04", "300 00d 00:05",
+                       "360 00d 00:06"};
+    QTest::newRow("none below zero")
+        << -100.0 << 100.0 << 5 << QStringList{"0 00d 00:00", "60 00d 00:01"};
+    QTest::newRow("seconds when zoomed in")
+        << 86396.0 << 86410.0 << 4
+        << QStringList{"86400 01d 00:00:00", "86405 01d 00:00:05", "86410 01d 00:00:10"};
+    QTest::newRow("reversed bounds") << 10.0 << 5.0 << 5 << QStringList{};
+    QTest::newRow("not a number") << qQNaN() << 5.0 << 5 << QStringList{};
+    QTest::newRow("beyond any bus time") << 0.0 << 1e300 << 5 << QStringList{};
+  }
+  void axisTicks() {
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, maxTicks);
+    QFETCH(QStringList, ticks);
+    QStringList found;
+    for (const core::BusTimeTick& tick : core::BusTimeAxisTicks(from, to, maxTicks)) {
+      found << QStringLiteral("%1 %2").arg(tick.Seconds).arg(QString::fromStdString(tick.Label));
+    }
+    QCOMPARE(found, ticks);
+  }
+
+  void exportText_data() {
+    QTest::addColumn<int>("seriesCount");  // the first n of TwoSeries()
+    QTest::addColumn<bool>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no series: heading alone") << 0 << false << "row,frame,bus_time\n";
+    QTest::newRow("one channel") << 1 << false
+                                 << "row,frame,bus_time,Battery Voltage [V]\n"
+                                    "1,3,3600,8.16\n"
+                                    "2,7,3660,8.0517\n"
+                                    "4,15,3780,-0.03\n";
+    QTest::newRow("two channels: union of rows, empty where one has no point")
+        << 2 << false
+        << "row,frame,bus_time,Battery Voltage [V],Startup Counter\n"
+           "1,3,3600,8.16,\n"
+           "2,7,3660,8.0517,63\n"
+           "3,11,3720,,64\n"
+           "4,15,3780,-0.03,1\n";
+    QTest::newRow("clipboard: tabs and the locale's separator")
+        << 2 << true
+        << "row\tframe\tbus_time\tBattery Voltage [V]\tStartup Counter\n"
+           "1\t3\t3600\t8,16\t\n"
+           "2\t7\t3660\t8,0517\t63\n"
+           "3\t11\t3720\t\t64\n"
+           "4\t15\t3780\t-0,03\t1\n";
+  }
+  void exportText() {
+    QFETCH(int, seriesCount);
+    QFETCH(bool, clipboard);
+    QFETCH(QString, text);
+    const std::vector<PlotSeries> all = TwoSeries();
+    const std::span<const PlotSeries> series(all.data(), static_cast<std::size_t>(seriesCount));
+    const std::string found =
+        clipboard ? core::ChartValuesTabText(series, ",") : core::ChartValuesCsv(series);
+    QCOMPARE(QString::fromStdString(found), text);
+  }
+
+  void exportLeavesRowsOfTheOtherSeriesWhole() {
+    // The second series ends first: the rows after it still carry the first series' values.
+    const std::vector<PlotSeries> series{{0, {{1, 1, 10, 1.5}, {5, 9, 50, 2.5}}},
+                                         {20, {{1, 1, 10, 3.0}}}};
+    QCOMPARE(QString::fromStdString(core::ChartValuesCsv(series)),
+             QString("row,frame,bus_time,Solar Panel 1 [mA],Power Mngmt\n"
+                     "1,1,10,1.5,3\n"
+                     "5,9,50,2.5,\n"));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestChart)
+#include "test_chart.moc"
