@@ -14,8 +14,7 @@
 #include "core/csv_table.h"
 #include "core/frame_decoder.h"
 #include "core/frame_lines.h"
-#include "core/frame_loading.h"
-#include "core/frame_store.h"
+#include "core/frame_table.h"
 #include "core/value_text.h"
 #include "tools/sample_log.h"
 
@@ -140,17 +139,18 @@ BENCHMARK(BM_ValueTextDouble);
 // the core before anything is drawn.
 void BM_LoadPastedFrames(benchmark::State& state) {
   std::string text;
-  tools::AppendSampleLog(text, core::MaxFramesPerLoad, Seed, false);
+  tools::AppendSampleLog(text, core::DefaultFrameLimit, Seed, false);
   text.resize(text.size() - 2);  // joined with CR LF: no line end after the last line
-  if (core::LoadPastedFrames(text).Stored != core::MaxFramesPerLoad) {
+  core::FrameTable table;
+  if (table.LoadPastedText(text).Stored != core::DefaultFrameLimit) {
     state.SkipWithError("the pasted text does not hold a full load of frames");
     return;
   }
   for (auto _ : state) {
-    core::LoadTally tally = core::LoadPastedFrames(text);
+    core::LoadTally tally = table.LoadPastedText(text);
     benchmark::DoNotOptimize(tally);
   }
-  state.SetItemsProcessed(state.iterations() * core::MaxFramesPerLoad);
+  state.SetItemsProcessed(state.iterations() * core::DefaultFrameLimit);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_LoadPastedFrames)->Unit(benchmark::kMicrosecond);

@@ -14,12 +14,12 @@
 #include "app/channel_chart.h"
 #include "app/frame_sources.h"
 #include "app/main_window.h"
-#include "core/frame_store.h"
+#include "core/frame_table.h"
 #include "tools/sample_log.h"
 
 namespace {
 
-constexpr std::int64_t FullTable = core::MaxFramesPerLoad;
+constexpr std::int64_t FullTable = core::DefaultFrameLimit;
 
 std::string SampleLog(std::int64_t frames) {
   std::string log;
@@ -72,7 +72,7 @@ void BM_OpenLog999(benchmark::State& state) {
   for (auto _ : state) {
     form.OpenChosenLogFile(path);
   }
-  state.counters["frames"] = core::FrameCount;
+  state.counters["frames"] = form.Frames().Count();
   state.counters["report_bytes"] =
       static_cast<double>(QFileInfo(dir.filePath("beacon.tlm")).size());
 }

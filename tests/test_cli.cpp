@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/tlm_report.h"
+#include "core/version.h"
 #include "test_support.h"
 
 namespace {
 
+using test_support::ExampleCsvRow;
+using test_support::ExampleFrame;
+using test_support::ExampleReportBlock;
 using test_support::ReadAll;
 using test_support::ReportHeader;
 using test_support::ReportLines;
@@ -66,8 +69,7 @@ class TestCli : public QObject {
   // only); a last line without line end. The rows were worked out by hand from the frame layout.
   void awkwardLinesGiveExactRows() {
     const QByteArray expected =
-        Header +
-        "1,1234567,0,93.32,,,,18.31584282,,,,63,,,,17.1658927,,,,8.16,,,,2,,,,4660,,,,2\n"
+        Header + ExampleCsvRow +
         "2,1234567,1,,94.28,,,,17.90706175,,,,63,,,,17.0164924,,,,8.82,,,,1.7562,,,,4660,,,\n"
         "3,0,2,,,98.73,,,,-15.16150451,,,,0,,,,2.54,,,,-0.07,,,,0,,,,0,,\n"
         "4,0,0,363.3472,,,,-14.92415718,,,,0,,,,-15.0241073,,,,-0.03,,,,0,,,,0,,,,0\n"
@@ -121,19 +123,13 @@ class TestCli : public QObject {
   void reportWritesEveryFrameBesideTheLog() {
     QTemporaryDir dir;
     const QString log = dir.filePath("beacon.2013.kss");
-    const QByteArray pageZero = Marker + "87D61200640058023F4402BC0202023412";
     const QByteArray pageOne = Marker + "87d61201640058023f4402bc0202023412 rx ok";
     const QByteArray pageFour = Marker + "01000004";
-    const QByteArray logBytes =
-        "# received frames\r\n12:00:01 " + pageZero + "\r\n" + pageOne + "\r\n" + pageFour;
+    const QByteArray logBytes = "# received frames\r\n12:00:01 " + QByteArray(ExampleFrame) +
+                                "\r\n" + pageOne + "\r\n" + pageFour;
     WriteAll(log, logBytes);
     const QByteArray expected =
-        ReportHeader() + pageZero + "\r\n" +
-        ReportLines({"BusTime           : 1234567 sec   [14d 06:56:07]", "",
-                     "Solar Panel 1     : 93.32 mA", "Solar Panel 1     : 18.31584282 C",
-                     "Bus Pow Port Stat : 63 ", "PL1 Temp          : 17.1658927 C",
-                     "Battery Voltage   : 8.16 V", "Power Mngmt  : 2 "}) +
-        BlockEnd + pageOne + "\r\n" +
+        ReportHeader() + ExampleReportBlock() + pageOne + "\r\n" +
         ReportLines({"BusTime           : 1234567 sec   [14d 06:56:07]", "",
                      "Solar Panel 2     : 94.28 mA", "Solar Panel 2     : 17.90706175 C",
                      "Startup Counter   : 63 ", "PL2 Temp          : 17.0164924 C",
@@ -199,12 +195,10 @@ class TestCli : public QObject {
     const QByteArray locale = CommaLocale();
     if (locale.isEmpty()) QSKIP("no locale with a decimal comma is installed");
     QTemporaryDir dir;
-    WriteAll(dir.filePath("beacon.kss"), Marker + "87D61200640058023F4402BC0202023412\r\n");
+    WriteAll(dir.filePath("beacon.kss"), ExampleFrame + QByteArray("\r\n"));
     const Run run = RunTool({"report", dir.filePath("beacon.kss")}, {"LC_ALL=" + locale});
     QCOMPARE(run.exitCode, 0);
-    const QByteArray report = ReadAll(dir.filePath("beacon.tlm"));
-    QVERIFY(report.contains("\r\nSolar Panel 1     : 93,32 mA\r\n"));
-    QVERIFY(report.contains("\r\nSolar Panel 1     : 18,31584282 C\r\n"));
+    QCOMPARE(ReadAll(dir.filePath("beacon.tlm")), ReportHeader() + ExampleReportBlock(","));
   }
 
   // Both commands: one line on stderr naming the path and the reason, exit status 1, no output
@@ -258,7 +252,7 @@ class TestCli : public QObject {
     QFETCH(QString, named);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QByteArray logBytes = Marker + "87D61200640058023F4402BC0202023412\r\n";
+    const QByteArray logBytes = ExampleFrame + QByteArray("\r\n");
     QList<test_support::Snapshot> logs;
     for (const char* name : {"log.kss", "taken.kss", "beacon.tlm"}) {
       WriteAll(dir.filePath(name), logBytes);
@@ -308,7 +302,7 @@ class TestCli : public QObject {
     QVERIFY(help.out.contains("\n       vantix-tlm report LOG [-o OUT]\n"));
     const Run version = RunTool({"--version"});
     QCOMPARE(version.exitCode, 0);
-    QVERIFY(version.out.startsWith("vantix-tlm 1."));
+    QCOMPARE(version.out, "vantix-tlm " + QByteArrayView(core::VersionText).toByteArray() + "\n");
   }
 };
 

@@ -1,24 +1,26 @@
-// The decoding core: channel table, frame table, hex reading, frame decoding, line cutting, the
-// marker search and the per-load limit.
+// The decoding core: channel table, frame decoding, line cutting, the marker search, the log file
+// reader and the frame table with its per-load limit.
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/channels.h"
 #include "core/frame_decoder.h"
 #include "core/frame_lines.h"
-#include "core/frame_loading.h"
-#include "core/frame_store.h"
+#include "core/frame_table.h"
 #include "core/log_file.h"
+#include "test_support.h"
 
 using namespace core;
+using test_support::ExampleFrame;
 
 namespace {
 
 const std::string Marker(FrameMarker);
-const std::string Page0Frame = Marker + "87D61200640058023F4402BC0202023412";
 
 // "none", "i:<integer>" or "d:<double to 15 significant digits>".
 QString Describe(const ChannelValue& value) {
@@ -63,6 +65,13 @@ std::vector<std::string> ScanInBlocks(const std::string& bytes, std::size_t bloc
   return sink.frames;
 }
 
+// Opens the log at `path` and scans it whole into `sink`, as the programs read a log.
+std::optional<FileProblem> ScanLogFile(const std::string& path, FrameTextSink& sink) {
+  LogFileReader reader;
+  if (auto problem = reader.Open(path)) return problem;
+  return reader.ScanInto(sink);
+}
+
 QStringList ToList(const std::vector<std::string>& texts) {
   QStringList list;
   for (const std::string& text : texts)
@@ -76,11 +85,6 @@ class TestDecoding : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    ClearAllFrameValues();
-    FrameCount = 0;
-  }
-
   void channelTableHasItsExactNames() {
     int withoutUnit = 0;
     for (int i = 0; i < ChannelCount; ++i) {
@@ -96,13 +100,15 @@ class TestDecoding : public QObject {
     QCOMPARE(Channels[4].Unit, std::string_view("C"));
   }
 
-  void startStateIsEmpty() {
-    // Fresh process: nothing has been loaded by this test yet.
-    for (const FrameRecord& record : Frames) {
-      QCOMPARE(record.BusTime, 0);
-      for (const ChannelValue& value : record.Values) QVERIFY(!IsPresent(value));
-    }
-    QCOMPARE(FrameCount, std::int16_t{0});
+  void newTableAndRecordAreEmpty() {
+    const FrameTable table;
+    QCOMPARE(table.Count(), 0);
+    QCOMPARE(table.Limit(), 999);
+    QVERIFY(table.LogPath().empty());
+    const FrameRecord record;
+    QCOMPARE(record.BusTime, 0);
+    QVERIFY(record.Line.empty());
+    for (const ChannelValue& value : record.Values) QVERIFY(!IsPresent(value));
   }
 
   void absentIsDistinctFromEveryReading() {
@@ -116,32 +122,12 @@ class TestDecoding : public QObject {
     QVERIFY(!IsNotInPage(ChannelValue{0}));
   }
 
-  void hexToLong_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("ff lower case") << "ff" << 255;
-    QTest::newRow("24-bit maximum") << "FFFFFF" << 16777215;
-    QTest::newRow("non-digit counts as 0") << "4G" << 64;
-    QTest::newRow("blanks") << "  " << 0;
-    QTest::newRow("12 digits, wraps") << "0000000000FF" << 255;
-    QTest::newRow("13 digits give 0") << "0000000000001" << 0;
-    QTest::newRow("2^31 wraps to negative") << "80000000" << std::numeric_limits<int>::min();
-    QTest::newRow("2^32 - 1 is -1") << "FFFFFFFF" << -1;
-    QTest::newRow("only low 32 bits of 12 digits") << "123456789ABC" << 0x56789ABC;
-  }
-  void hexToLong() {
-    QFETCH(QString, text);
-    QFETCH(int, expected);
-    QCOMPARE(HexToLong(text.toStdString()), expected);
-  }
-
   void decodeFrame_data() {
     QTest::addColumn<QString>("frameText");
     QTest::addColumn<int>("busTime");
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("page 0") << QString::fromStdString(Page0Frame) << 1234567 << 0
+    QTest::newRow("page 0") << QString(ExampleFrame) << 1234567 << 0
                             << QStringList{"0=d:93.32",       "4=d:18.31584282", "8=i:63",
                                            "12=d:17.1658927", "16=d:8.16",       "20=i:2",
                                            "24=i:4660",       "28=i:2"};
@@ -171,6 +157,11 @@ class TestDecoding : public QObject {
                                                 "8=i:0",        "12=d:-15.0241073",
                                                 "16=d:-0.03",   "20=i:0",
                                                 "24=i:0",       "28=i:0"};
+    // Each byte is two hex digits; any other character, a blank included, is the digit 0.
+    QTest::newRow("non-hex characters read as 0")
+        << (QString::fromStdString(Marker) + "4G 000000000000000000000000000000") << 64 << 0
+        << QStringList{"0=d:-1.76",  "4=d:-14.92415718", "8=i:0",  "12=d:-15.0241073",
+                       "16=d:-0.03", "20=i:0",           "24=i:0", "28=i:0"};
     QTest::newRow("page 4 carries no channel")
         << (QString::fromStdString(Marker) + "FFFFFF04FFFFFFFFFFFFFFFFFFFFFFFFFF") << 16777215 << 4
         << QStringList{"20=d:-0.001", "28=d:-0.001"};
@@ -195,7 +186,7 @@ class TestDecoding : public QObject {
 
   void decodeKeepsChannelsOfOtherPages() {
     FrameRecord record;
-    DecodeFrame(Page0Frame, record);
+    DecodeFrame(ExampleFrame, record);
     DecodeFrame(Marker + "0000000264", record);  // page 2 over a page-0 frame
     const QStringList values = PresentValues(record);
     QVERIFY(values.contains("0=d:93.32"));    // page-0 channel kept
@@ -203,19 +194,11 @@ class TestDecoding : public QObject {
     QVERIFY(values.contains("20=d:-0.001"));  // status channels marked
   }
 
-  void decodeFrameLineFillsSlotFrameCount() {
-    FrameCount = 7;
-    DecodeFrameLine(Marker + "0000000264");
-    QCOMPARE(DataPage, std::int16_t{2});
-    QVERIFY(IsPresent(Frames[7].Values[2]));
-    QVERIFY(!IsPresent(Frames[6].Values[2]));
-  }
-
   void findFrameMarker_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("position");
-    QTest::newRow("at start") << QString::fromStdString(Page0Frame) << 0;
-    QTest::newRow("after a timestamp") << "12:00:01 " + QString::fromStdString(Page0Frame) << 9;
+    QTest::newRow("at start") << QString(ExampleFrame) << 0;
+    QTest::newRow("after a timestamp") << "12:00:01 " + QString(ExampleFrame) << 9;
     QTest::newRow("two markers: the first counts")
         << "ab" + QString::fromStdString(Marker + "00" + Marker) << 2;
     QTest::newRow("other letter case") << "VANTIX.SAT    00" << -1;
@@ -306,48 +289,77 @@ class TestDecoding : public QObject {
   }
 
   void pasteLoadStoresFramesInOrder() {
-    const std::string text = "header\r\n" + Page0Frame + "\r\nx " + Marker + "0000000264\r\n";
-    const LoadTally tally = LoadPastedFrames(text);
+    FrameTable table;
+    table.SetLogPath("/logs/beacon.kss");
+    const std::string text =
+        "header\r\n" + std::string(ExampleFrame) + "\r\nx " + Marker + "0000000264\r\n";
+    const LoadTally tally = table.LoadPastedText(text);
     QCOMPARE(tally.Stored, 2);
     QCOMPARE(tally.NotStored, std::int64_t{0});
-    QCOMPARE(FrameCount, std::int16_t{2});
-    QCOMPARE(Frames[1].Line, Page0Frame);
-    QCOMPARE(Frames[2].Line, Marker + "0000000264");
-    QCOMPARE(Frames[1].BusTime, 1234567);
-    QCOMPARE(DataPage, std::int16_t{2});
+    QCOMPARE(table.Count(), 2);
+    QCOMPARE(table.Frame(1).Line, std::string(ExampleFrame));
+    QCOMPARE(table.Frame(1).BusTime, 1234567);
+    QCOMPARE(table.Frame(2).Line, Marker + "0000000264");
+    QVERIFY(IsPresent(table.Frame(2).Values[2]));
+    QCOMPARE(table.LogPath(), std::string("/logs/beacon.kss"));  // a pasted load leaves it
   }
 
-  void storedFrameCarriesOnlyItsOwnValues() {
-    LoadPastedFrames(Page0Frame);
-    LoadPastedFrames(Marker + "0000000264");  // page 2 into the same slot
-    const QStringList values = PresentValues(Frames[1]);
-    QVERIFY(!values.contains("0=d:93.32"));
+  void appendReturnsThePageAndStoresOnlyItsChannels() {
+    FrameTable table;
+    table.BeginLoad();
+    QCOMPARE(table.Append(ExampleFrame), std::optional<int>(0));
+    table.BeginLoad();  // the next load reuses frame 1's record
+    QCOMPARE(table.Append(Marker + "0000000264"), std::optional<int>(2));
+    QCOMPARE(table.Count(), 1);
+    const QStringList values = PresentValues(table.Frame(1));
+    QVERIFY(!values.contains("0=d:93.32"));  // nothing of the earlier frame in the same place
     QVERIFY(values.contains("2=d:98.73"));
   }
 
-  void loadStoresAtMost999Frames() {
+  // Frame lines beyond the limit are counted, never stored; the stored ones are the first.
+  void loadStopsAtTheLimit_data() {
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("default limit of 999") << DefaultFrameLimit << 1005;
+    QTest::newRow("a limit of 3") << 3 << 5;
+    QTest::newRow("exactly the limit") << 3 << 3;
+    QTest::newRow("a limit of 0 stores nothing") << 0 << 2;
+  }
+  void loadStopsAtTheLimit() {
+    QFETCH(int, limit);
+    QFETCH(int, lines);
     std::string text;
-    for (int i = 0; i < 1005; ++i) text += Marker + "0100000264\r\n";
-    Frames[1000 - 1].Line = "untouched?";
-    const LoadTally tally = LoadPastedFrames(text);
-    QCOMPARE(tally.Stored, 999);
-    QCOMPARE(tally.NotStored, std::int64_t{6});
-    QCOMPARE(FrameCount, std::int16_t{999});
-    QCOMPARE(Frames[999].Line, Marker + "0100000264");
-    QCOMPARE(Frames[0].Line, std::string());  // slot 0 is never filled
+    // Frame i has the bus time i mod 256, so the last stored frame shows where the load stopped.
+    for (int i = 0; i < lines; ++i) {
+      text += Marker + QByteArray::number(i % 256, 16).rightJustified(2, '0').toStdString() +
+              "00000264\r\n";
+    }
+    FrameTable table(limit);
+    const LoadTally tally = table.LoadPastedText(text);
+    const int stored = std::min(limit, lines);
+    QCOMPARE(tally.Stored, stored);
+    QCOMPARE(tally.NotStored, std::int64_t{lines - stored});
+    QCOMPARE(table.Count(), stored);
+    if (stored > 0) QCOMPARE(table.Frame(stored).BusTime, (stored - 1) % 256);
   }
 
-  void tableLoaderCountsFramesBeyondTheLimit() {
-    BeginLoad();
-    int reported = 0;
-    FrameTableLoader loader([&reported] { ++reported; });
+  // A loader starts a load of its table and hands each stored frame to its hook.
+  void tableLoaderStoresThenCountsBeyondTheLimit() {
+    FrameTable table(2);
+    table.LoadPastedText(std::string(ExampleFrame));
+    std::vector<std::pair<std::int32_t, int>> hooked;  // bus time and page of each stored frame
+    FrameTableLoader loader(table, [&](const FrameRecord& record, int page) {
+      QCOMPARE(&record, &table.Frame(table.Count()));
+      hooked.emplace_back(record.BusTime, page);
+    });
+    QCOMPARE(table.Count(), 0);
     LogScanner scanner(loader);
-    for (int i = 0; i < 1001; ++i) scanner.Feed(Marker + "0A0000\r\n");
+    scanner.Feed(Marker + "0A0000\r\n" + Marker + "0B000003\r\n" + Marker + "0C0000\r\n");
     scanner.Finish();
-    QCOMPARE(loader.Tally().Stored, 999);
-    QCOMPARE(loader.Tally().NotStored, std::int64_t{2});
-    QCOMPARE(reported, 999);
-    QCOMPARE(Frames[999].BusTime, 10);
+    QCOMPARE(loader.Tally().Stored, 2);
+    QCOMPARE(loader.Tally().NotStored, std::int64_t{1});
+    QCOMPARE(hooked, (std::vector<std::pair<std::int32_t, int>>{{10, 0}, {11, 3}}));
+    QCOMPARE(table.Frame(2).Line, Marker + "0B000003");
   }
 
   void scanLogFileReportsWhatFailed() {
@@ -377,13 +389,13 @@ class TestDecoding : public QObject {
     const std::string path = dir.filePath("big.txt").toStdString();
     std::string bytes;
     for (int i = 0; i < 20000; ++i) {
-      bytes.append("t").append(std::to_string(i)).append(" ").append(Page0Frame).append("\r\n");
+      bytes.append("t").append(std::to_string(i)).append(" ").append(ExampleFrame).append("\r\n");
     }
     std::ofstream(path, std::ios::binary) << bytes;
     CollectingSink sink;
     QVERIFY(!ScanLogFile(path, sink).has_value());
     QCOMPARE(sink.frames.size(), std::size_t{20000});
-    for (const std::string& frame : sink.frames) QCOMPARE(frame, Page0Frame);
+    for (const std::string& frame : sink.frames) QCOMPARE(frame, std::string(ExampleFrame));
   }
 };
 

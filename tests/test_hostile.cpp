@@ -13,7 +13,7 @@
 #include "app/desktop.h"
 #include "app/frame_sources.h"
 #include "app/main_window.h"
-#include "core/frame_store.h"
+#include "core/channels.h"
 #include "test_support.h"
 
 namespace {
@@ -68,8 +68,9 @@ class TestHostile : public QObject {
     app::Form1 form;
     form.OpenChosenLogFile(log);
     QVERIFY(messages_.isEmpty());
-    QCOMPARE(core::FrameCount, std::int16_t{2});
-    QCOMPARE(QByteArray::fromStdString(core::Frames[1].Line), Page0Frame + QByteArray(3, '\0'));
+    QCOMPARE(form.Frames().Count(), 2);
+    QCOMPARE(QByteArray::fromStdString(form.Frames().Frame(1).Line),
+             Page0Frame + QByteArray(3, '\0'));
     QCOMPARE(form.Text1[0]->text(), QStringLiteral("93.32"));
 
     const Run csv = RunTool({"csv", log});
@@ -86,8 +87,8 @@ class TestHostile : public QObject {
 
     app::Form1 form;
     form.OpenChosenLogFile(log);
-    QCOMPARE(core::FrameCount, std::int16_t{1});
-    QCOMPARE(QByteArray::fromStdString(core::Frames[1].Line), Page0Frame + "FF");
+    QCOMPARE(form.Frames().Count(), 1);
+    QCOMPARE(QByteArray::fromStdString(form.Frames().Frame(1).Line), Page0Frame + "FF");
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 1"));
 
     const Run csv = RunTool({"csv", log});
@@ -112,7 +113,7 @@ class TestHostile : public QObject {
     timer.start();
     form.OpenChosenLogFile(log);
     qInfo("Opening 100,000 frame lines (999 loaded, report on) took %lld ms", timer.elapsed());
-    QCOMPARE(core::FrameCount, std::int16_t{999});
+    QCOMPARE(form.Frames().Count(), 999);
     QCOMPARE(form.HScroll1->maximum(), 999);
     QCOMPARE(form.Text4->text(), "99001 frame lines of " + log +
                                      " were not loaded: one load holds at most 999 frames.");
@@ -147,7 +148,7 @@ class TestHostile : public QObject {
 
     app::Form1 form;
     form.OpenChosenLogFile(log);
-    app::ImagePath = dir.filePath("missing").toStdString() + "/";
+    form.Paths().ImagePath = dir.filePath("missing").toStdString() + "/";
     form.Command1->click();
     QCOMPARE(messages_.size(), 1);
     QVERIFY(messages_[0].contains(dir.filePath("missing/vantix_beacon.bmp") + " cannot be saved"));

@@ -34,25 +34,11 @@ std::string ReadFile(const QString& path) {
 
 QStringList FilesIn(const QTemporaryDir& dir) { return QDir(dir.path()).entryList(QDir::Files); }
 
+using test_support::ExampleReportTail;
 using test_support::ReportHeader;
 using test_support::ReportLines;
 
-const std::string PageZeroFrame = std::string(FrameMarker) + "87D61200640058023F4402BC0202023412";
-
-// Lines 2-12 of the block of PageZeroFrame with "." as the separator.
-const QByteArray PageZeroTail = ReportLines({
-    "BusTime           : 1234567 sec   [14d 06:56:07]",
-    "",
-    "Solar Panel 1     : 93.32 mA",
-    "Solar Panel 1     : 18.31584282 C",
-    "Bus Pow Port Stat : 63 ",
-    "PL1 Temp          : 17.1658927 C",
-    "Battery Voltage   : 8.16 V",
-    "Power Mngmt  : 2 ",
-    "",
-    "----------------------------------------------------------------",
-    "",
-});
+const std::string ExampleFrame(test_support::ExampleFrame);
 
 }  // namespace
 
@@ -173,7 +159,8 @@ class TestOutput : public QObject {
     QTest::newRow("one of each") << 93784 << "01d 02:03:04";
     QTest::newRow("last second of a day") << 86399 << "00d 23:59:59";
     QTest::newRow("first second of a day") << 86400 << "01d 00:00:00";
-    QTest::newRow("worked example") << 1234567 << "14d 06:56:07";
+    QTest::newRow("two digits from ten on") << 900610 << "10d 10:10:10";
+    QTest::newRow("two weeks") << 1234567 << "14d 06:56:07";
     QTest::newRow("24-bit maximum, three-digit days") << 16777215 << "194d 04:20:15";
   }
   void busTime() {
@@ -182,13 +169,6 @@ class TestOutput : public QObject {
     FrameRecord record;
     record.BusTime = seconds;
     QCOMPARE(QString::fromStdString(core::FormatBusTime(record)), text);
-  }
-
-  void twoDigits() {
-    QCOMPARE(core::TwoDigits(0), std::string("00"));
-    QCOMPARE(core::TwoDigits(9), std::string("09"));
-    QCOMPARE(core::TwoDigits(10), std::string("10"));
-    QCOMPARE(core::TwoDigits(194), std::string("194"));
   }
 
   void csvHeader() {
@@ -210,9 +190,8 @@ class TestOutput : public QObject {
     QTest::addColumn<QString>("frameText");
     QTest::addColumn<QString>("row");
     const QString m = QString::fromUtf8(FrameMarker.data(), qsizetype(FrameMarker.size()));
-    QTest::newRow("page 0") << m + "87D61200640058023F4402BC0202023412"
-                            << "1,1234567,0,93.32,,,,18.31584282,,,,63,,,,17.1658927,,,,8.16,,,,"
-                               "2,,,,4660,,,,2\n";
+    QTest::newRow("page 0") << QString(test_support::ExampleFrame)
+                            << QString(test_support::ExampleCsvRow);
     // NotInPage in channels 20 and 28 gives empty fields like an absent value.
     QTest::newRow("page 1") << m + "87D61201640058023F4402BC0202023412"
                             << "1,1234567,1,,94.28,,,,17.90706175,,,,63,,,,17.0164924,,,,8.82,,,,"
@@ -325,15 +304,12 @@ class TestOutput : public QObject {
     QTest::addColumn<QByteArray>("tail");
     const QByteArray m = QByteArray::fromStdString(std::string(FrameMarker));
     const QByteArray end = ReportLines({"", QByteArray(64, '-'), ""});
-    QTest::newRow("page 0, worked example")
-        << QByteArray::fromStdString(PageZeroFrame) << "." << PageZeroTail;
+    QTest::newRow("page 0, point separator")
+        << QByteArray(test_support::ExampleFrame) << "." << ExampleReportTail(".");
     QTest::newRow("page 0, comma separator")
-        << QByteArray::fromStdString(PageZeroFrame) << ","
-        << ReportLines({"BusTime           : 1234567 sec   [14d 06:56:07]", "",
-                        "Solar Panel 1     : 93,32 mA", "Solar Panel 1     : 18,31584282 C",
-                        "Bus Pow Port Stat : 63 ", "PL1 Temp          : 17,1658927 C",
-                        "Battery Voltage   : 8,16 V", "Power Mngmt  : 2 "}) +
-               end;
+        << QByteArray(test_support::ExampleFrame) << "," << ExampleReportTail(",");
+    QTest::newRow("page 0, multi-byte separator")
+        << QByteArray(test_support::ExampleFrame) << "\u066B" << ExampleReportTail("\u066B");
     // Page 4 carries no channel: only the status channel 20 holds a value, NotInPage.
     QTest::newRow("page 4, channels it does not carry")
         << m + "01000004"
@@ -382,7 +358,7 @@ class TestOutput : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("none") << qint64{0} << "0 frames saved to /logs/beacon.tlm";
     QTest::newRow("one, no singular") << qint64{1} << "1 frames saved to /logs/beacon.tlm";
-    QTest::newRow("worked example") << qint64{3} << "3 frames saved to /logs/beacon.tlm";
+    QTest::newRow("several") << qint64{3} << "3 frames saved to /logs/beacon.tlm";
     QTest::newRow("beyond 32 bits")
         << qint64{5'000'000'000} << "5000000000 frames saved to /logs/beacon.tlm";
   }
@@ -402,7 +378,7 @@ class TestOutput : public QObject {
     QCOMPARE(writer.Path(), dir.filePath("beacon.tlm").toStdString());
 
     FrameRecord record;
-    record.Line = PageZeroFrame + " and what follows in the line";
+    record.Line = ExampleFrame + " and what follows in the line";
     const int page = DecodeFrame(record.Line, record);
     writer.AddFrame(record, page);
     // A streamed frame decodes into a record of its own: nothing of the page-0 frame shows.
@@ -441,7 +417,7 @@ class TestOutput : public QObject {
     core::TlmReportWriter writer;
     QVERIFY(!writer.Begin(dir.filePath("long.kss").toStdString(), ".").has_value());
 
-    std::string longLine = PageZeroFrame;
+    std::string longLine = ExampleFrame;
     longLine.append(5'000'000, 'x');
     const std::string_view rest(longLine);
     writer.FramePiece(rest.substr(0, 5));
@@ -453,16 +429,16 @@ class TestOutput : public QObject {
     const std::string pageFour = std::string(FrameMarker) + "01000004";
     writer.FramePiece(pageFour);
     writer.FrameEnd();
-    writer.FramePiece(PageZeroFrame);
+    writer.FramePiece(ExampleFrame);
     QVERIFY(!writer.Finish().has_value());
 
     std::string expected;
     core::AppendTlmHeader(expected);
-    expected += longLine + "\r\n" + PageZeroTail.toStdString();
+    expected += longLine + "\r\n" + ExampleReportTail().toStdString();
     FrameRecord fresh;
     fresh.Line = pageFour;
     core::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ".");
-    expected += PageZeroFrame + "\r\n" + PageZeroTail.toStdString();
+    expected += ExampleFrame + "\r\n" + ExampleReportTail().toStdString();
     const std::string written = ReadFile(dir.filePath("long.tlm"));
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);  // no QCOMPARE: it would print 5 MB on a mismatch
@@ -480,7 +456,7 @@ class TestOutput : public QObject {
     QFETCH(QString, reportPath);
     QTemporaryDir dir;
     const QString log = dir.filePath("beacon.tlm");
-    const std::string logBytes = PageZeroFrame + "\r\n";
+    const std::string logBytes = ExampleFrame + "\r\n";
     std::ofstream(log.toStdString(), std::ios::binary) << logBytes;
     QVERIFY(QFile::link(log, dir.filePath("link.tlm")));
     const QStringList before = FilesIn(dir);
@@ -492,10 +468,12 @@ class TestOutput : public QObject {
     QVERIFY(problem.has_value());
     QCOMPARE(problem->Path, reportPath.isEmpty() ? log.toStdString() : target);
     QCOMPARE(problem->Reason, std::string("is the log itself; no report is written"));
+    QCOMPARE(problem->Kind, ProblemKind::IsTheLog);
     writer.AddFrame(FrameRecord{}, 0);
     const auto finished = writer.Finish();
     QVERIFY(finished.has_value());
     QCOMPARE(finished->Reason, std::string("no report is open"));
+    QCOMPARE(finished->Kind, ProblemKind::NotOpen);
     QCOMPARE(ReadFile(log), logBytes);
     QCOMPARE(FilesIn(dir), before);
   }
@@ -513,7 +491,7 @@ class TestOutput : public QObject {
     QVERIFY(QDir(dir.path()).mkdir("taken.tlm"));
     core::TlmReportWriter onFolder;
     QVERIFY(!onFolder.Begin(dir.filePath("taken.kss").toStdString(), ".").has_value());
-    onFolder.FramePiece(PageZeroFrame);
+    onFolder.FramePiece(ExampleFrame);
     onFolder.FrameEnd();
     const auto renameProblem = onFolder.Finish();
     QVERIFY(renameProblem.has_value());
@@ -525,7 +503,7 @@ class TestOutput : public QObject {
     {
       core::TlmReportWriter abandoned;
       QVERIFY(!abandoned.Begin(dir.filePath("old.kss").toStdString(), ".").has_value());
-      abandoned.FramePiece(PageZeroFrame);
+      abandoned.FramePiece(ExampleFrame);
       abandoned.FrameEnd();
     }
     QCOMPARE(ReadFile(dir.filePath("old.tlm")), std::string("earlier report"));

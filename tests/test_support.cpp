@@ -54,4 +54,24 @@ QByteArray ReportHeader() {
   return QByteArray::fromStdString(header);
 }
 
+QByteArray ExampleReportTail(const QByteArray& separator) {
+  return ReportLines({
+      "BusTime           : 1234567 sec   [14d 06:56:07]",
+      "",
+      "Solar Panel 1     : 93" + separator + "32 mA",
+      "Solar Panel 1     : 18" + separator + "31584282 C",
+      "Bus Pow Port Stat : 63 ",
+      "PL1 Temp          : 17" + separator + "1658927 C",
+      "Battery Voltage   : 8" + separator + "16 V",
+      "Power Mngmt  : 2 ",
+      "",
+      QByteArray(64, '-'),
+      "",
+  });
+}
+
+QByteArray ExampleReportBlock(const QByteArray& separator) {
+  return ExampleFrame + QByteArray("\r\n") + ExampleReportTail(separator);
+}
+
 }  // namespace test_support

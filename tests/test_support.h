@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers shared by the test programs: running a program, reading and writing whole files,
-// and the report text the tests compare with.
+// the report text the tests compare with, and the example frame with what it gives.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -44,5 +44,20 @@ QByteArray ReportLines(const QList<QByteArray>& lines);
 
 // The report's three header lines.
 QByteArray ReportHeader();
+
+// The example frame: data page 0, bus time 1234567 (14d 06:56:07), a reading in each of the eight
+// channels its page carries, the status channels 20 and 28 both in state 2.
+inline constexpr char ExampleFrame[] = "vantix.sat    87D61200640058023F4402BC0202023412";
+
+// The example frame's CSV row as the first frame of a log, "\n" included.
+inline constexpr char ExampleCsvRow[] =
+    "1,1234567,0,93.32,,,,18.31584282,,,,63,,,,17.1658927,,,,8.16,,,,2,,,,4660,,,,2\n";
+
+// Lines 2 to 12 of the example frame's report block (all after the frame's own line), with
+// `separator` as the decimal separator.
+QByteArray ExampleReportTail(const QByteArray& separator = ".");
+
+// The example frame's whole report block: its line, then ExampleReportTail.
+QByteArray ExampleReportBlock(const QByteArray& separator = ".");
 
 }  // namespace test_support

@@ -5,10 +5,11 @@
 
 #include "core/chart_points.h"
 #include "core/frame_decoder.h"
-#include "core/frame_loading.h"
+#include "core/frame_table.h"
 #include "core/screenshot_names.h"
 #include "core/settings_file.h"
 #include "core/value_box_text.h"
+#include "test_support.h"
 
 using namespace core;
 using core::ValueBoxUpdate;
@@ -104,18 +105,19 @@ class TestTexts : public QObject {
     const std::string m(FrameMarker);
     // Pages 0, 1, 0 and 4: channel 28 is a state, NotInPage, a state, NotInPage; channel 0 is
     // carried by the two page-0 frames only, the second with the reading -1.76.
-    LoadPastedFrames(m + "87D61200640058023F4402BC0202023412\r\n" + m + "00000001\r\n" + m +
-                     "00000000\r\n" + m + "00000004");
-    const auto charge = core::GatherChartPoints(28);
+    FrameTable table;
+    table.LoadPastedText(test_support::ExampleFrame + ("\r\n" + m) + "00000001\r\n" + m +
+                         "00000000\r\n" + m + "00000004");
+    const auto charge = core::GatherChartPoints(table, 28);
     QCOMPARE(charge.size(), std::size_t{4});
     QCOMPARE(charge[0].Value, 2.0);
     QCOMPARE(charge[1].Value, NotInPage);
     QCOMPARE(charge[3].Frame, 4);
-    const auto current = core::GatherChartPoints(0);
+    const auto current = core::GatherChartPoints(table, 0);
     QCOMPARE(current.size(), std::size_t{2});
     QCOMPARE(current[1].Frame, 3);
     QCOMPARE(current[1].Value, -1.76);
-    QVERIFY(core::GatherChartPoints(2).empty());  // no page-2 frame
+    QVERIFY(core::GatherChartPoints(table, 2).empty());  // no page-2 frame
   }
 
   void settings_data() {

@@ -20,7 +20,7 @@
 #include "app/frame_sources.h"
 #include "app/frame_view.h"
 #include "app/main_window.h"
-#include "core/frame_store.h"
+#include "core/channels.h"
 #include "core/screenshot_names.h"
 
 using app::Form1;
@@ -125,9 +125,7 @@ class TestWindow : public QObject {
 
  private slots:
   void init() {
-    core::FrameCount = 0;
     desktop_.openedUrls.clear();
-    app::CurrentFile.clear();
     desktop_.messages.clear();
     desktop_.chosenFile.clear();
   }
@@ -154,8 +152,8 @@ class TestWindow : public QObject {
     QVERIFY(form.Text2->text().isEmpty());
     QVERIFY(form.Frame1->title().isEmpty());
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
-    QCOMPARE(app::ImagePath, folder + "/");
-    QCOMPARE(app::ConfPath, folder + "/conf.ini");
+    QCOMPARE(form.Paths().ImagePath, folder + "/");
+    QCOMPARE(form.Paths().ConfPath, folder + "/conf.ini");
   }
 
   void layoutPlacesTheOddControls() {
@@ -176,8 +174,8 @@ class TestWindow : public QObject {
   void logLoadedAndBrowsed() {
     Form1 form;
     form.OpenChosenLogFile(BrowseLog);
-    QCOMPARE(core::FrameCount, std::int16_t{6});
-    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());
+    QCOMPARE(form.Frames().Count(), 6);
+    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
     QCOMPARE(form.HScroll1->minimum(), 1);
     QCOMPARE(form.HScroll1->maximum(), 6);
@@ -243,8 +241,8 @@ class TestWindow : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&form, &drop);
-    QCOMPARE(core::FrameCount, std::int16_t{6});
-    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());
+    QCOMPARE(form.Frames().Count(), 6);
+    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
   }
 
@@ -266,7 +264,7 @@ class TestWindow : public QObject {
     form.OpenChosenLogFile(BrowseLog);
     form.OpenChosenLogFile(empty);
     QVERIFY(desktop_.messages.isEmpty());
-    QCOMPARE(core::FrameCount, std::int16_t{0});
+    QCOMPARE(form.Frames().Count(), 0);
     QCOMPARE(form.Text2->text(), QStringLiteral("#0 / 0"));
     QVERIFY(form.Text3[0]->text().isEmpty());
     QVERIFY(form.Text3[1]->text().isEmpty());
@@ -295,8 +293,8 @@ class TestWindow : public QObject {
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY(desktop_.messages[0].contains(path));
     QVERIFY(desktop_.messages[0].contains(reason));
-    QCOMPARE(core::FrameCount, std::int16_t{6});
-    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());
+    QCOMPARE(form.Frames().Count(), 6);
+    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());
     QCOMPARE(ValueTexts(form), before);
     QCOMPARE(form.Text2->text(), QStringLiteral("#2 / 6"));
   }
@@ -306,9 +304,9 @@ class TestWindow : public QObject {
     form.OpenChosenLogFile(BrowseLog);
     const QStringList before = ValueTexts(form);
     form.MenuTextFileOpen->trigger();  // the dialog answers "" : cancelled
-    QCOMPARE(core::FrameCount, std::int16_t{6});
-    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());
-    QVERIFY(core::IsPresent(core::Frames[1].Values[0]));
+    QCOMPARE(form.Frames().Count(), 6);
+    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());
+    QVERIFY(core::IsPresent(form.Frames().Frame(1).Values[0]));
     QCOMPARE(ValueTexts(form), before);
   }
 
@@ -320,7 +318,7 @@ class TestWindow : public QObject {
     WriteFile(log, bytes);
     Form1 form;
     form.OpenChosenLogFile(log);
-    QCOMPARE(core::FrameCount, std::int16_t{999});
+    QCOMPARE(form.Frames().Count(), 999);
     QCOMPARE(form.HScroll1->maximum(), 999);
     QCOMPARE(form.Text4->text(),
              QStringLiteral("4 frame lines of %1 were not loaded: one load holds at most 999 "
@@ -333,7 +331,7 @@ class TestWindow : public QObject {
     form.MnuShowAll->trigger();
     const QString frame = Marker + "87D61200640058023F4402BC0202023412";
     QTest::keyClicks(form.Text5, frame.left(23));  // a growing frame, cut inside byte 4
-    QCOMPARE(core::FrameCount, std::int16_t{1});
+    QCOMPARE(form.Frames().Count(), 1);
     QCOMPARE(form.Text3[1]->text(), frame.left(23));
     QCOMPARE(Shown(form), (QStringList{"0=3.94", "4=-14.92", "8=0", "12=-15.02", "16=-0.03",
                                        "20=DISABLED", "24=0", "28=CHARGING"}));
@@ -341,9 +339,9 @@ class TestWindow : public QObject {
     QCOMPARE(Shown(form).first(), QStringLiteral("0=93.32"));
     // A second line; Enter ends a line as CR LF does, and a last empty line holds no frame.
     QTest::keyClick(form.Text5, Qt::Key_Return);
-    QCOMPARE(core::FrameCount, std::int16_t{1});
+    QCOMPARE(form.Frames().Count(), 1);
     QTest::keyClicks(form.Text5, Marker + "0000000264");
-    QCOMPARE(core::FrameCount, std::int16_t{2});
+    QCOMPARE(form.Frames().Count(), 2);
     QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 2"));
     QVERIFY(form.Text4->text().isEmpty());
   }
@@ -353,8 +351,8 @@ class TestWindow : public QObject {
     form.OpenChosenLogFile(BrowseLog);  // slot 1 holds a page-0 frame
     form.MnuShowAll->trigger();
     form.Text5->setPlainText(Marker + "87D61201640058023F4402BC0202023412");  // page 1
-    QCOMPARE(app::CurrentFile, BrowseLog.toStdString());  // pasting leaves it alone
-    QVERIFY(!core::IsPresent(core::Frames[1].Values[0]));
+    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());  // pasting leaves it alone
+    QVERIFY(!core::IsPresent(form.Frames().Frame(1).Values[0]));
     QCOMPARE(Shown(form).size(), 7);
   }
 
@@ -438,7 +436,7 @@ class TestWindow : public QObject {
     QVERIFY(form.WriteTLMFile->isChecked());  // two clicks leave the mark as it was
     form.WriteTLMFile->trigger();
     form.OpenChosenLogFile(log);
-    QCOMPARE(core::FrameCount, std::int16_t{6});
+    QCOMPARE(form.Frames().Count(), 6);
     QVERIFY(!QFileInfo::exists(dir.filePath("beacon.tlm")));
     QVERIFY(form.Text4->text().isEmpty());
   }
@@ -452,7 +450,7 @@ class TestWindow : public QObject {
     const QByteArray before = original.readAll();
     Form1 form;
     form.OpenChosenLogFile(log);
-    QCOMPARE(core::FrameCount, std::int16_t{6});
+    QCOMPARE(form.Frames().Count(), 6);
     QVERIFY(desktop_.messages.isEmpty());
     QCOMPARE(form.Text4->text(), log + " is the log itself; no report is written");
     QFile after(log);
@@ -468,7 +466,7 @@ class TestWindow : public QObject {
     QVERIFY(QDir(dir.path()).mkdir("beacon.tlm"));  // a folder where the report would go
     Form1 form;
     form.OpenChosenLogFile(log);
-    QCOMPARE(core::FrameCount, std::int16_t{6});  // the load goes on
+    QCOMPARE(form.Frames().Count(), 6);  // the load goes on
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY(desktop_.messages[0].contains(dir.filePath("beacon.tlm")));
     QVERIFY(desktop_.messages[0].contains("Is a directory"));
@@ -498,8 +496,8 @@ class TestWindow : public QObject {
     QVERIFY(QDir(images.path()).mkdir("my shots"));
     Form1 form;
     form.show();
-    app::ImagePath = images.filePath("my shots").toStdString() + "/";
-    app::CurrentFile = "/logs/vantix_beacon.kss";
+    form.Paths().ImagePath = images.filePath("my shots").toStdString() + "/";
+    form.Frames().SetLogPath("/logs/vantix_beacon.kss");
     form.Command1->click();
     const QString bitmap = images.filePath("my shots/vantix_beacon.bmp");
     QVERIFY(desktop_.messages.isEmpty());
@@ -517,7 +515,7 @@ class TestWindow : public QObject {
     FakeConverter converter(false);
     QTemporaryDir images;
     Form1 form;
-    app::ImagePath = images.path().toStdString() + "/";
+    form.Paths().ImagePath = images.path().toStdString() + "/";
     form.Command1->click();
     const QString bitmap = images.filePath("vantix_.bmp");
     QCOMPARE(desktop_.messages, QStringList{"Error: nconvert.exe not found"});
@@ -534,7 +532,7 @@ class TestWindow : public QObject {
     WriteFile(log, logBytes);
     Form1 form;
     form.OpenChosenLogFile(log);
-    app::ImagePath = folder.path().toStdString() + "/";
+    form.Paths().ImagePath = folder.path().toStdString() + "/";
     form.Command1->click();
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY(desktop_.messages[0].contains("is the log file itself"));
@@ -542,7 +540,7 @@ class TestWindow : public QObject {
     QVERIFY(logFile.open(QIODevice::ReadOnly));
     QCOMPARE(logFile.readAll(), logBytes);
 
-    app::ImagePath = folder.filePath("missing").toStdString() + "/";
+    form.Paths().ImagePath = folder.filePath("missing").toStdString() + "/";
     form.Command1->click();
     QCOMPARE(desktop_.messages.size(), 2);
     QVERIFY(desktop_.messages[1].contains(folder.filePath("missing/vantix_beacon.bmp")));
@@ -552,12 +550,13 @@ class TestWindow : public QObject {
   }
 
   void settingsFileIsReadAtStart() {
-    const QString conf = QCoreApplication::applicationDirPath() + "/conf.ini";
-    WriteFile(conf, "#test\r\nSCREENSHOT=no\r\nIMAGE_PATH = /tmp/Shots/ \r\n");
-    Form1 hidden;
-    QFile::remove(conf);
+    QTemporaryDir programFolder;
+    WriteFile(programFolder.filePath("conf.ini"),
+              "#test\r\nSCREENSHOT=no\r\nIMAGE_PATH = /tmp/Shots/ \r\n");
+    Form1 hidden(programFolder.path());
+    QCOMPARE(hidden.Paths().ConfPath, programFolder.filePath("conf.ini").toStdString());
     QVERIFY(hidden.Command1->isHidden());
-    QCOMPARE(app::ImagePath, std::string("/tmp/Shots/"));
+    QCOMPARE(hidden.Paths().ImagePath, std::string("/tmp/Shots/"));
   }
 
   void infoWindowIsOneAndOpensItsLinks() {

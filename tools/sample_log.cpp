@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/channels.h"
 #include "core/frame_decoder.h"
-#include "core/frame_store.h"
 
 namespace tools {
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/desktop.h"
+#include "core/version.h"
 
 namespace app {
 
@@ -134,8 +135,9 @@ Form2::Form2() {
   frame1->setGeometry(8, 88, 233, 41);
   Label2 = Label(frame1, {8, 16, 217, 17}, QString());
   Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label2->setText(QStringLiteral("Version ") + QStringLiteral("1.3") + QStringLiteral("    (") +
-                  QStringLiteral("19 Sep 2013") + QStringLiteral(")"));
+  Label2->setText(QStringLiteral("Version %1    (%2)")
+                      .arg(QLatin1StringView(core::ShortVersionText),
+                           QLatin1StringView(core::ReleaseDateText)));
 
   Label(this, {8, 144, 57, 17}, QStringLiteral("Homepage:"));
   Label4 = LinkLabel(this, {72, 144, 121, 17}, QString::fromLatin1(HomepageLink));

@@ -10,7 +10,7 @@
 
 #include "app/frame_view.h"
 #include "app/main_window.h"
-#include "core/frame_store.h"
+#include "core/channels.h"
 #include "core/value_text.h"
 
 namespace app {
@@ -128,10 +128,11 @@ void ChannelChartView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ShowChart(app::Form1& form, int channel) {
-  if (core::FrameCount <= 0) return;
+  if (form.Frames().Count() <= 0) return;
   form.Frame1->setTitle(QString::fromLatin1(core::ChartCaption(channel)));
   const auto& info = core::Channels[static_cast<std::size_t>(channel)];
-  form.MSChart1->SetPoints(core::GatherChartPoints(channel), QString::fromLatin1(info.Unit));
+  form.MSChart1->SetPoints(core::GatherChartPoints(form.Frames(), channel),
+                           QString::fromLatin1(info.Unit));
 }
 
 void OnChannelSelected(app::Form1& form, int channel) {

@@ -50,8 +50,8 @@ class ChannelChartView : public QChartView {
   int rowsPerLabel_ = 0;
 };
 
-// Charts channel `channel` over frames 1..FrameCount: the chart frame's caption names it, the
-// points are its present values. Does nothing at all while FrameCount is 0.
+// Charts channel `channel` over the frames of the window's frame table: the chart frame's caption
+// names it, the points are its present values. Does nothing at all while the table is empty.
 void ShowChart(app::Form1& form, int channel);
 
 // A click on selector `channel`: every value box turns white and every other selector is

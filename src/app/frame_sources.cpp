@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -13,16 +12,13 @@
 #include "app/desktop.h"
 #include "app/frame_view.h"
 #include "app/main_window.h"
-#include "core/frame_decoder.h"
-#include "core/frame_loading.h"
-#include "core/frame_store.h"
+#include "core/channels.h"
+#include "core/frame_table.h"
 #include "core/log_file.h"
 #include "core/tlm_report.h"
 #include "core/tlm_report_writer.h"
 
 namespace app {
-
-std::string CurrentFile;
 
 namespace {
 
@@ -47,7 +43,7 @@ void ShowReadProblem(app::Form1& form, const core::FileProblem& problem) {
 void ShowReportProblem(app::Form1& form, const core::FileProblem& problem) {
   const QString path = QString::fromLocal8Bit(problem.Path);
   const QString reason = QString::fromLocal8Bit(problem.Reason);
-  if (problem.Reason == core::TlmReportWriter::IsTheLogReason) {
+  if (problem.Kind == core::ProblemKind::IsTheLog) {
     form.Text4->setText(path + QLatin1Char(' ') + reason);
     return;
   }
@@ -63,13 +59,12 @@ void ReportFramesNotStored(app::Form1& form, const core::LoadTally& tally, const
       QStringLiteral("%1 frame lines of %2 were not loaded: one load holds at most %3 frames.")
           .arg(tally.NotStored)
           .arg(source)
-          .arg(core::MaxFramesPerLoad));
+          .arg(form.Frames().Limit()));
 }
 
 }  // namespace
 
 void ResetTables(app::Form1& form) {
-  core::ClearAllFrameValues();
   for (int i = 0; i < core::ChannelCount; ++i) {
     const auto index = static_cast<std::size_t>(i);
     form.Label1[index]->setText(QString::fromLatin1(core::Channels[index].Name));
@@ -81,7 +76,7 @@ void ResetTables(app::Form1& form) {
 
 void OpenTextFile(app::Form1& form) {
   const QString path = app::TheDesktop().ChooseLogFile(&form);
-  if (path.isEmpty()) return;  // a cancel leaves tables, CurrentFile and window as they were
+  if (path.isEmpty()) return;  // a cancel leaves tables, log path and window as they were
   OpenLogFile(form, path);
 }
 
@@ -92,7 +87,7 @@ void OpenLogFile(app::Form1& form, const QString& path) {
     ShowReadProblem(form, *problem);
     return;
   }
-  CurrentFile = localPath;
+  form.Frames().SetLogPath(localPath);
   ResetTables(form);
   LoadLogFile(form, localPath, log);
 }
@@ -103,8 +98,7 @@ void LoadLogFile(app::Form1& form, const std::string& path, core::LogFileReader&
   std::optional<core::TlmReportWriter> report;
   if (form.WriteTLMFile->isChecked()) {
     report.emplace();
-    if (const auto problem =
-            report->Begin(path, QLocale::system().decimalPoint().toLocal8Bit().toStdString())) {
+    if (const auto problem = report->Begin(path, LocaleDecimalSeparator())) {
       ShowReportProblem(form, *problem);
       report.reset();
     }
@@ -114,13 +108,13 @@ void LoadLogFile(app::Form1& form, const std::string& path, core::LogFileReader&
   {
     WaitCursor hourglass;
     form.Text3[1]->setText(QString::fromLocal8Bit(path));
-    core::BeginLoad();
-    core::FrameTableLoader loader([&form, &report] {
-      if (!report) return;
-      report->AddFrame(core::Frames[static_cast<std::size_t>(core::FrameCount)], core::DataPage);
-      form.Text4->setText(
-          QString::fromLocal8Bit(core::FramesSavedText(report->FramesWritten(), report->Path())));
-    });
+    core::FrameTableLoader loader(
+        form.Frames(), [&form, &report](const core::FrameRecord& record, int page) {
+          if (!report) return;
+          report->AddFrame(record, page);
+          form.Text4->setText(QString::fromLocal8Bit(
+              core::FramesSavedText(report->FramesWritten(), report->Path())));
+        });
     readProblem = log.ScanInto(loader);
     tally = loader.Tally();
     if (report) {
@@ -142,13 +136,13 @@ void LoadPastedText(app::Form1& form) {
   QString text = form.Text5->toPlainText();
   text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
   form.Text3[1]->clear();
-  const core::LoadTally tally = core::LoadPastedFrames(text.toLocal8Bit().toStdString());
+  const core::LoadTally tally = form.Frames().LoadPastedText(text.toLocal8Bit().toStdString());
   RefreshAfterLoad(form);
   ReportFramesNotStored(form, tally, QStringLiteral("the paste box"));
 }
 
 void RefreshAfterLoad(app::Form1& form) {
-  const int frames = core::FrameCount;
+  const int frames = form.Frames().Count();
   {
     // The browser is set here; its change handler would only show frame 1 a second time.
     const QSignalBlocker quiet(form.HScroll1);

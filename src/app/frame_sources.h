@@ -14,11 +14,7 @@ namespace app {
 
 class Form1;
 
-// The path of the log file loaded last; empty until one is. The capture names its images after it.
-extern std::string CurrentFile;
-
-// Marks every value of the frame table absent, writes the channel names and units into the
-// labels and empties the first two value boxes.
+// Writes the channel names and units into the labels and empties the first two value boxes.
 void ResetTables(app::Form1& form);
 
 // The "Open Text File" command: shows the open-file dialog and opens the chosen file. A cancel
@@ -26,17 +22,17 @@ void ResetTables(app::Form1& form);
 void OpenTextFile(app::Form1& form);
 
 // Opens the log file at `path` as chosen in the dialog. A file that cannot be read is named with
-// the reason in a message box and nothing changes; otherwise the tables are reset and the file
-// loaded (LoadLogFile).
+// the reason in a message box and nothing changes; otherwise it becomes the frame table's log
+// path, the tables are reset and the file loaded (LoadLogFile).
 void OpenLogFile(app::Form1& form, const QString& path);
 
-// Loads every frame line of the log at `path`, already opened as `log`, into the frame table (at
-// most 999; the status line says how many more there were), under the hourglass, then refreshes
-// the window.
+// Loads every frame line of the log at `path`, already opened as `log`, into the window's frame
+// table (up to its limit; the status line says how many more there were), under the hourglass,
+// then refreshes the window.
 void LoadLogFile(app::Form1& form, const std::string& path, core::LogFileReader& log);
 
-// Decodes the whole text of the paste box again: its lines are the box's lines, each frame into
-// the next slot, cleared first; no reset and no report. Ends with RefreshAfterLoad.
+// Decodes the whole text of the paste box again into the frame table: its lines are the box's
+// lines; no reset and no report. Ends with RefreshAfterLoad.
 void LoadPastedText(app::Form1& form);
 
 // The common end of every load: the counter reads "#1 / N" ("#0 / 0" without frames), the

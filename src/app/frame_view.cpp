@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "core/bus_time_text.h"
-#include "core/frame_store.h"
+#include "core/channels.h"
 #include "core/value_box_text.h"
 
 namespace app {
@@ -45,7 +45,7 @@ void ShowValues(app::Form1& form, const core::FrameRecord& record) {
 std::string LocaleDecimalSeparator() { return QLocale::system().decimalPoint().toStdString(); }
 
 void ShowFrame(app::Form1& form, int frameNumber) {
-  const core::FrameRecord& record = core::Frames[static_cast<std::size_t>(frameNumber)];
+  const core::FrameRecord& record = form.Frames().Frame(frameNumber);
   ShowValues(form, record);
   SetText(form.Text3[0], QString::number(record.BusTime) + QStringLiteral(" sec   [") +
                              QString::fromStdString(core::FormatBusTime(record)) +
@@ -61,11 +61,11 @@ void ShowNoFrame(app::Form1& form) {
 }
 
 void ShowFrameCounter(app::Form1& form, int position) {
-  SetText(form.Text2, QStringLiteral("#%1 / %2").arg(position).arg(core::FrameCount));
+  SetText(form.Text2, QStringLiteral("#%1 / %2").arg(position).arg(form.Frames().Count()));
 }
 
 void OnFrameBrowserChanged(app::Form1& form, int position) {
-  if (position <= 0 || position > core::FrameCount) return;
+  if (position <= 0 || position > form.Frames().Count()) return;
   ShowFrameCounter(form, position);
   ShowFrame(form, position);
 }

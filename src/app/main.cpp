@@ -6,12 +6,13 @@
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "core/version.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vantix-decoder"));
   QApplication::setApplicationDisplayName(QStringLiteral("VANTIX Telemetry Decoder"));
-  QApplication::setApplicationVersion(QStringLiteral(VANTIX_VERSION));
+  QApplication::setApplicationVersion(QString::fromLatin1(core::VersionText));
   QApplication::setDesktopFileName(QStringLiteral("vantix-decoder"));
 
   QCommandLineParser parser;

@@ -30,9 +30,6 @@ static void RegisterResources() { Q_INIT_RESOURCE(resources); }
 
 namespace app {
 
-std::string ImagePath;
-std::string ConfPath;
-
 namespace {
 
 constexpr int ClientWidth = 856;
@@ -130,7 +127,7 @@ struct ChannelRow {
 
 }  // namespace
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+Form1::Form1(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
   RegisterResources();
   setWindowTitle(QStringLiteral("VANTIX Telemetry Decoder"));
   setWindowIcon(QIcon(QStringLiteral(":/vantix/vantix-decoder.svg")));
@@ -142,7 +139,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   BuildLayout();
   BuildMenus();
   ConnectEvents();
-  RunStartUpSequence();
+  RunStartUpSequence(programFolder);
 }
 
 Form1::~Form1() { delete infoWindow_; }  // "Exit" closes the Info window too
@@ -288,19 +285,18 @@ void Form1::ConnectEvents() {
   connect(MenuFileExit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
 }
 
-void Form1::RunStartUpSequence() {
-  const std::string programFolder =
-      QCoreApplication::applicationDirPath().toLocal8Bit().toStdString();
-  ImagePath = programFolder + core::FolderSeparator;
-  ConfPath = programFolder + core::FolderSeparator + "conf.ini";
+void Form1::RunStartUpSequence(const QString& programFolder) {
+  const std::string folder = programFolder.toLocal8Bit().toStdString();
+  paths_.ImagePath = folder + core::FolderSeparator;
+  paths_.ConfPath = folder + core::FolderSeparator + "conf.ini";
   ReadSettings();
   Picture2->hide();
   app::ResetTables(*this);
 }
 
 void Form1::ReadSettings() {
-  const core::Settings settings = core::ReadSettingsFile(ConfPath);
-  if (settings.ImagePath) ImagePath = *settings.ImagePath;
+  const core::Settings settings = core::ReadSettingsFile(paths_.ConfPath);
+  if (settings.ImagePath) paths_.ImagePath = *settings.ImagePath;
   if (settings.ShowScreenshotButton) Command1->setVisible(*settings.ShowScreenshotButton);
 }
 

@@ -3,12 +3,14 @@
 // Form1, the main window: its controls at their fixed pixel places, its menus, the routing of its
 // events and its start-up sequence.
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
 #include <string>
 
-#include "core/frame_store.h"
+#include "core/channels.h"
+#include "core/frame_table.h"
 
 class QAction;
 class QGroupBox;
@@ -26,18 +28,30 @@ class ChannelChartView;
 
 class Form2;
 
-// The prefix of the capture's image files and the path of the settings file, set at start-up
-// from the program's folder.
-extern std::string ImagePath;
-extern std::string ConfPath;
+// The paths the start-up derives from the program's folder.
+struct WindowPaths {
+  // The prefix of the capture's image files: the program's folder and "/", unless the settings
+  // file gives IMAGE_PATH.
+  std::string ImagePath;
+  // The settings file: "conf.ini" in the program's folder.
+  std::string ConfPath;
+};
 
 class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Builds the window and runs the start-up sequence; the caller shows it.
-  explicit Form1(QWidget* parent = nullptr);
+  // Builds the window and runs the start-up sequence, which reads the settings file in
+  // `programFolder` (the folder of the running program unless told otherwise); the caller shows it.
+  explicit Form1(const QString& programFolder = QCoreApplication::applicationDirPath(),
+                 QWidget* parent = nullptr);
   ~Form1() override;
+
+  // The frames of the last load and the log file loaded last.
+  core::FrameTable& Frames() { return frames_; }
+  const core::FrameTable& Frames() const { return frames_; }
+  // Where the capture saves its images and where the settings file was read.
+  WindowPaths& Paths() { return paths_; }
 
   // Opens `path` as if it had been chosen in the "Open Text File" dialog (command line, drop).
   void OpenChosenLogFile(const QString& path);
@@ -78,10 +92,12 @@ class Form1 : public QMainWindow {
   void BuildLayout();
   void BuildMenus();
   void ConnectEvents();
-  void RunStartUpSequence();
+  void RunStartUpSequence(const QString& programFolder);
   void ReadSettings();
   void ShowInfoWindow();
 
+  core::FrameTable frames_;
+  WindowPaths paths_;
   bool centred_ = false;
   QPointer<Form2> infoWindow_;  // the one Info window while it is open
 };

@@ -1,6 +1,5 @@
 #include "app/screenshot_export.h"
 
-#include <QFileInfo>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,19 +10,12 @@
 #include "app/desktop.h"
 #include "app/frame_sources.h"
 #include "app/main_window.h"
+#include "core/file_paths.h"
 #include "core/screenshot_names.h"
 
 namespace app {
 
 namespace {
-
-bool IsTheLog(const QString& imagePath) {
-  if (app::CurrentFile.empty()) return false;
-  const QFileInfo log(QString::fromLocal8Bit(app::CurrentFile));
-  const QFileInfo image(imagePath);
-  if (log.exists() && image.exists()) return log.canonicalFilePath() == image.canonicalFilePath();
-  return log.absoluteFilePath() == image.absoluteFilePath();
-}
 
 // Writes the bitmap whole or not at all; returns the reason of a failure, or an empty text.
 QString SaveBitmap(const QImage& image, const QString& path) {
@@ -45,10 +37,11 @@ void FitCapturePicture(app::Form1& form) {
 }
 
 void CaptureWindow(app::Form1& form) {
-  const QString bitmapPath =
-      QString::fromLocal8Bit(core::ImageFilePath(app::ImagePath, app::CurrentFile));
+  const std::string& logPath = form.Frames().LogPath();
+  const std::string localBitmapPath = core::ImageFilePath(form.Paths().ImagePath, logPath);
+  const QString bitmapPath = QString::fromLocal8Bit(localBitmapPath);
   app::Desktop& desktop = app::TheDesktop();
-  if (IsTheLog(bitmapPath)) {
+  if (core::IsSameFile(localBitmapPath, logPath)) {
     desktop.ShowMessage(&form, QMessageBox::Warning, QStringLiteral("Error"),
                         QStringLiteral("%1 is the log file itself; the picture is not saved "
                                        "over it.")

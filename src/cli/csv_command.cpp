@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string_view>
 
 #include "cli/error_output.h"
 #include "cli/progress.h"
 #include "core/csv_table.h"
+#include "core/file_paths.h"
 #include "core/frame_decoder.h"
 #include "core/log_file.h"
 #include "core/output_file.h"
@@ -45,11 +45,6 @@ class CsvSink final : public core::FrameHeadSink {
   std::int64_t frameNumber_ = 0;
 };
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
-}
-
 int WriteToStandardOutput(core::LogFileReader& log) {
   CsvSink sink([](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
   if (const auto problem = ScanWithProgress(log, sink)) return ReportProblem(*problem);
@@ -62,8 +57,9 @@ int WriteToStandardOutput(core::LogFileReader& log) {
 }
 
 int WriteToFile(core::LogFileReader& log, const std::string& logPath, const std::string& outPath) {
-  if (SameFile(logPath, outPath)) {
-    return ReportProblem({outPath, "is the log itself; refusing to overwrite it"});
+  if (core::IsSameFile(logPath, outPath)) {
+    return ReportProblem(
+        {outPath, "is the log itself; refusing to overwrite it", core::ProblemKind::IsTheLog});
   }
   core::OutputFile out;
   if (const auto problem = out.Open(outPath)) return ReportProblem(*problem);

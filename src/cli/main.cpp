@@ -8,6 +8,7 @@
 
 #include "cli/csv_command.h"
 #include "cli/report_command.h"
+#include "core/version.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "--version") {
-    std::printf("vantix-tlm %s\n", VANTIX_VERSION);
+    std::printf("vantix-tlm %.*s\n", static_cast<int>(core::VersionText.size()),
+                core::VersionText.data());
     return 0;
   }
   if (command != "csv" && command != "report") return UsageError("unknown command " + command);

@@ -1,5 +1,7 @@
 #include "core/bus_time_text.h"
 
+#include <cstdint>
+
 #include "core/value_text.h"
 
 namespace core {
@@ -18,12 +20,6 @@ void AppendTwoDigits(std::string& out, std::int64_t n) {
 }
 
 }  // namespace
-
-std::string TwoDigits(std::int32_t n) {
-  std::string text;
-  AppendTwoDigits(text, n);
-  return text;
-}
 
 void AppendBusTime(std::string& out, const core::FrameRecord& record) {
   AppendBusTime(out, std::int64_t{record.BusTime});

@@ -1,15 +1,12 @@
 #include "core/chart_points.h"
 
-#include <algorithm>
-
 namespace core {
 
-std::vector<ChartPoint> GatherChartPoints(int channel) {
+std::vector<ChartPoint> GatherChartPoints(const FrameTable& table, int channel) {
   std::vector<ChartPoint> points;
-  points.reserve(static_cast<std::size_t>(std::max<int>(core::FrameCount, 0)));
-  for (int frame = 1; frame <= core::FrameCount; ++frame) {
-    const core::ChannelValue& value =
-        core::Frames[static_cast<std::size_t>(frame)].Values[static_cast<std::size_t>(channel)];
+  points.reserve(static_cast<std::size_t>(table.Count()));
+  for (int frame = 1; frame <= table.Count(); ++frame) {
+    const core::ChannelValue& value = table.Frame(frame).Values[static_cast<std::size_t>(channel)];
     if (core::IsPresent(value)) points.push_back({frame, core::NumericValue(value)});
   }
   return points;

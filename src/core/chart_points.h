@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_store.h"
+#include "core/channels.h"
+#include "core/frame_table.h"
 
 namespace core {
 
@@ -16,9 +17,9 @@ struct ChartPoint {
   double Value;  // the channel's value as a double (NotInPage plots as -0.001)
 };
 
-// The present values of `channel` over frames 1..FrameCount, in frame order. Absent values are
+// The present values of `channel` over the frames of `table`, in frame order. Absent values are
 // skipped and leave no gap; every reading, 1 included, is a point.
-std::vector<ChartPoint> GatherChartPoints(int channel);
+std::vector<ChartPoint> GatherChartPoints(const FrameTable& table, int channel);
 
 // The caption above the chart: the channel's name with its trailing blanks, then the unit in
 // square brackets, empty brackets for no unit ("Battery Voltage  [V]", "Startup Counter  []").

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/frame_store.h"
+#include "core/channels.h"
 
 namespace core {
 

@@ -4,8 +4,6 @@
 
 namespace core {
 
-std::int16_t DataPage = 0;
-
 namespace {
 
 // Digit value of every byte: hex digits in either case, every other byte (a blank included) 0.
@@ -23,8 +21,8 @@ constexpr std::array<std::uint8_t, 256> DigitValues = [] {
 constexpr std::uint32_t DigitValue(char c) { return DigitValues[static_cast<unsigned char>(c)]; }
 
 // The number formed by the digits of bytes firstByte..firstByte+byteCount-1, highest byte first,
-// as HexToLong reads the joined byte texts. Missing characters at the end of a short frame
-// contribute no digit, so a field is at most 6 digits and always fits.
+// read as one hexadecimal number made of the joined byte texts. Missing characters at the end of a
+// short frame contribute no digit, so a field is at most 6 digits and always fits.
 std::uint32_t FieldValue(std::string_view frameText, int firstByte, int byteCount) {
   std::uint32_t value = 0;
   for (int byte = firstByte + byteCount - 1; byte >= firstByte; --byte) {
@@ -37,13 +35,6 @@ std::uint32_t FieldValue(std::string_view frameText, int firstByte, int byteCoun
 }
 
 }  // namespace
-
-std::int32_t HexToLong(std::string_view text) {
-  if (text.size() > 12) return 0;
-  std::uint32_t value = 0;  // unsigned: wraps modulo 2^32 instead of overflowing
-  for (char c : text) value = value * 16 + DigitValue(c);
-  return static_cast<std::int32_t>(value);
-}
 
 int DecodeFrame(std::string_view frameText, FrameRecord& record) {
   record.BusTime = static_cast<std::int32_t>(FieldValue(frameText, 0, 3));
@@ -66,11 +57,6 @@ int DecodeFrame(std::string_view frameText, FrameRecord& record) {
     }
   }
   return page;
-}
-
-void DecodeFrameLine(std::string_view frameText) {
-  DataPage = static_cast<std::int16_t>(
-      DecodeFrame(frameText, Frames[static_cast<std::size_t>(FrameCount)]));
 }
 
 }  // namespace core

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/frame_store.h"
+#include "core/channels.h"
 
 namespace core {
 
@@ -18,16 +18,8 @@ inline constexpr std::string_view FrameMarker = "vantix.sat    ";
 inline constexpr int DecodedFrameBytes = 17;
 inline constexpr std::size_t DecodedFrameTextLength = FrameMarker.size() + 2 * DecodedFrameBytes;
 
-// The page number of the frame decoded last by DecodeFrameLine (0 until then).
-extern std::int16_t DataPage;
-
-// Reads `text` as a hexadecimal number, first character most significant. "0"-"9", "A"-"F" and
-// "a"-"f" are digits; every other character counts as the digit 0. An empty text gives 0, and so
-// does any text of more than 12 characters. Values of 2^31 and more wrap modulo 2^32 (two's
-// complement), so 8 to 12 digits never overflow.
-std::int32_t HexToLong(std::string_view text);
-
-// Decodes `frameText` into `record` and returns the frame's data page (0..255):
+// Decodes `frameText` into `record` and returns the frame's data page (0..255). Each byte is two
+// hexadecimal digits, "0"-"9", "A"-"F" or "a"-"f"; any other character counts as the digit 0.
 // - BusTime from bytes 0-2 (24-bit little-endian), the page from byte 3;
 // - pages 0-3 store the channels that page carries (index mod 4 == page), calibrated where the
 //   channel table says so; every other page stores none;
@@ -36,9 +28,5 @@ std::int32_t HexToLong(std::string_view text);
 // shorter than 48 characters decodes the digits that are present: a byte cut after one digit is
 // that one digit, a missing byte no digit at all, a field with no digit 0. No text is an error.
 int DecodeFrame(std::string_view frameText, FrameRecord& record);
-
-// Decodes `frameText` into slot FrameCount of Frames and sets DataPage. The caller has raised
-// FrameCount and stored the text as the slot's Line.
-void DecodeFrameLine(std::string_view frameText);
 
 }  // namespace core

@@ -47,10 +47,4 @@ std::optional<FileProblem> LogFileReader::ScanInto(
   return std::nullopt;
 }
 
-std::optional<FileProblem> ScanLogFile(const std::string& path, FrameTextSink& sink) {
-  LogFileReader reader;
-  if (auto problem = reader.Open(path)) return problem;
-  return reader.ScanInto(sink);
-}
-
 }  // namespace core

@@ -44,7 +44,4 @@ class LogFileReader {
   bool atEnd_ = false;
 };
 
-// Open, then ScanInto: the frames of the log at `path`, or the problem that stopped the reading.
-std::optional<FileProblem> ScanLogFile(const std::string& path, FrameTextSink& sink);
-
 }  // namespace core

@@ -1,24 +1,10 @@
 #include "core/tlm_report_writer.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "core/file_paths.h"
 #include "core/frame_decoder.h"
 #include "core/tlm_report.h"
 
 namespace core {
-
-namespace {
-
-// Writing the report would replace the log before it is read (a log named "*.tlm" derives its
-// own path). Another spelling of the same file, or a link to it, counts as the log too.
-bool NamesTheLog(const std::string& reportPath, const std::string& logPath) {
-  if (reportPath == logPath) return true;
-  std::error_code error;  // a path that does not exist is simply not the log
-  return std::filesystem::equivalent(reportPath, logPath, error);
-}
-
-}  // namespace
 
 std::optional<core::FileProblem> TlmReportWriter::Begin(const std::string& logPath,
                                                         std::string_view decimalSeparator) {
@@ -34,8 +20,11 @@ std::optional<core::FileProblem> TlmReportWriter::BeginAt(const std::string& rep
   inFrame_ = false;
   head_.clear();
   framesWritten_ = 0;
-  if (NamesTheLog(reportPath, logPath)) {
-    return core::FileProblem{reportPath, std::string(IsTheLogReason)};
+  // Writing the report would replace the log before it is read (a log named "*.tlm" derives its
+  // own path).
+  if (IsSameFile(reportPath, logPath)) {
+    return FileProblem{reportPath, "is the log itself; no report is written",
+                       ProblemKind::IsTheLog};
   }
   file_.emplace();
   if (auto problem = file_->Open(reportPath)) {
@@ -80,7 +69,7 @@ void TlmReportWriter::FrameEnd() {
 }
 
 std::optional<core::FileProblem> TlmReportWriter::Finish() {
-  if (!file_) return core::FileProblem{path_, "no report is open"};
+  if (!file_) return FileProblem{path_, "no report is open", ProblemKind::NotOpen};
   if (inFrame_) FrameEnd();
   auto problem = file_->Commit();
   file_.reset();

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/channels.h"
 #include "core/file_problem.h"
 #include "core/frame_lines.h"
-#include "core/frame_store.h"
 #include "core/output_file.h"
 
 namespace core {
@@ -28,9 +28,6 @@ class TlmReportWriter final : public core::FrameTextSink {
   TlmReportWriter() = default;
   TlmReportWriter(const TlmReportWriter&) = delete;
   TlmReportWriter& operator=(const TlmReportWriter&) = delete;
-  // The reason Begin gives when the report would be the log itself.
-  static constexpr std::string_view IsTheLogReason = "is the log itself; no report is written";
-
   ~TlmReportWriter() = default;  // without Finish, the partial report is removed
 
   // Starts the report of the log at `logPath` at ReportPathFor(logPath): BeginAt with that path.
@@ -39,8 +36,8 @@ class TlmReportWriter final : public core::FrameTextSink {
 
   // Starts a report at `reportPath` for the log at `logPath`; calculated values will be written
   // with `decimalSeparator`. Refuses, creating nothing, when `reportPath` names the log itself
-  // (the same path text, or the same file under another name); the problem names `reportPath`
-  // with the reason "is the log itself; no report is written". Otherwise creates the file beside
+  // (IsSameFile); the problem, of kind IsTheLog, names `reportPath` with the reason "is the log
+  // itself; no report is written". Otherwise creates the file beside
   // `reportPath` and writes the header; returns the problem when it cannot be created. Path() is
   // `reportPath` from here on, even on failure. A report begun earlier and not finished is
   // discarded, and the frame count starts again from 0.
@@ -60,8 +57,9 @@ class TlmReportWriter final : public core::FrameTextSink {
   void FrameEnd() override;
 
   // Ends a streamed frame still open, then writes the report out and renames it onto Path().
-  // Returns the first problem met since Begin (the partial file then removed), or the reason
-  // "no report is open" when there is none (never begun, Begin failed, already finished). A report
+  // Returns the first problem met since Begin (the partial file then removed), or a problem of
+  // kind NotOpen with the reason "no report is open" when there is none (never begun, Begin
+  // failed, already finished). A report
   // with no frame holds the header alone. After Finish, Path() and FramesWritten() still tell what
   // was written.
   std::optional<core::FileProblem> Finish();

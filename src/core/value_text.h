@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/frame_store.h"
+#include "core/channels.h"
 
 namespace core {
 

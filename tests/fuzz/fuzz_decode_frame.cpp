@@ -1,11 +1,25 @@
 // Decoding any frame text: never crashes, and the results stay within what the frame layout
-// allows (a 24-bit bus time, a one-byte page, the page's channels and nothing else).
+// allows (a 24-bit bus time, a one-byte page, the page's channels and nothing else). When the six
+// bus-time digits are all hex, the bus time is their value, the lowest byte first.
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "core/frame_decoder.h"
+
+namespace {
+
+// The value of the two hex digits at `at`, or -1 when they are not both hex digits.
+int HexByte(std::string_view text, std::size_t at) {
+  unsigned value = 0;  // unsigned: a "-" is no digit
+  const char* first = text.data() + at;
+  const auto result = std::from_chars(first, first + 2, value, 16);
+  return result.ec == std::errc{} && result.ptr == first + 2 ? static_cast<int>(value) : -1;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -19,7 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& value = record.Values[static_cast<std::size_t>(channel)];
     if (core::IsPresent(value) != (carried || marked)) std::abort();
   }
-  core::HexToLong(text.substr(0, 12));
-  core::HexToLong(text);
+  const std::size_t busTimeAt = core::FrameMarker.size();
+  if (text.size() >= busTimeAt + 6) {
+    const int low = HexByte(text, busTimeAt);
+    const int middle = HexByte(text, busTimeAt + 2);
+    const int high = HexByte(text, busTimeAt + 4);
+    if (low >= 0 && middle >= 0 && high >= 0 &&
+        record.BusTime != (high << 16 | middle << 8 | low)) {
+      std::abort();
+    }
+  }
   return 0;
 }

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "core/frame_lines.h"
-#include "core/frame_loading.h"
-#include "core/frame_store.h"
+#include "core/frame_table.h"
 
 namespace {
 
@@ -28,8 +27,10 @@ struct Collector final : core::FrameTextSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte chooses the block size, the rest is the log.
+  // The first byte chooses the block size (its low six bits) and the table's limit (its top two),
+  // the rest is the log.
   const std::size_t blockSize = 1 + data[0] % 64;
+  const int limit = data[0] >> 6;
   const std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::vector<std::string> expected;
@@ -45,19 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scanner.Finish();
   if (collector.frames != expected) std::abort();
 
-  core::BeginLoad();
-  core::FrameTableLoader loader;
+  core::FrameTable table(limit);
+  core::FrameTableLoader loader(table);
   core::LogScanner tableScanner(loader);
   tableScanner.Feed(log);
   tableScanner.Finish();
   const auto& tally = loader.Tally();
-  if (tally.Stored != core::FrameCount) std::abort();
+  if (tally.Stored != table.Count() || tally.Stored > limit) std::abort();
   if (tally.Stored + tally.NotStored != static_cast<std::int64_t>(expected.size())) std::abort();
-  for (int frame = 1; frame <= core::FrameCount; ++frame) {
-    if (core::Frames[static_cast<std::size_t>(frame)].Line !=
-        expected[static_cast<std::size_t>(frame - 1)]) {
-      std::abort();
-    }
+  for (int frame = 1; frame <= table.Count(); ++frame) {
+    if (table.Frame(frame).Line != expected[static_cast<std::size_t>(frame - 1)]) std::abort();
   }
   return 0;
 }

@@ -1,9 +1,6 @@
-#include "core/frame_store.h"
+#include "core/channels.h"
 
 namespace core {
-
-std::array<FrameRecord, FrameSlots> Frames;
-std::int16_t FrameCount = 0;
 
 double NumericValue(const ChannelValue& value) {
   if (const auto* integer = std::get_if<std::int32_t>(&value)) return *integer;
@@ -12,9 +9,5 @@ double NumericValue(const ChannelValue& value) {
 }
 
 void ClearFrameValues(FrameRecord& record) { record.Values.fill(NoValue{}); }
-
-void ClearAllFrameValues() {
-  for (FrameRecord& record : Frames) ClearFrameValues(record);
-}
 
 }  // namespace core

@@ -1,6 +1,6 @@
 #pragma once
 
-// The channel table, the value type and the frame table that every other part of the program
+// The channel table, the value type and the decoded frame that every other part of the program
 // reads. Pure standard C++: the window and the command-line tool both build on it.
 
 #include <array>
@@ -102,19 +102,7 @@ struct FrameRecord {
   std::array<ChannelValue, ChannelCount> Values{};
 };
 
-inline constexpr int FrameSlots = 1000;
-// A load fills slots 1..FrameCount; slot 0 is never filled, so a load holds at most 999 frames.
-inline constexpr int MaxFramesPerLoad = FrameSlots - 1;
-
-// The frame table and the number of frames the last load stored (0 at start-up).
-extern std::array<FrameRecord, FrameSlots> Frames;
-extern std::int16_t FrameCount;
-
 // Marks every value of `record` absent; BusTime and Line stay as they are.
 void ClearFrameValues(FrameRecord& record);
-
-// The data half of the table reset: every value of every slot, slot 0 included, becomes absent.
-// BusTime, Line and FrameCount are not touched. (The channel table is constant.)
-void ClearAllFrameValues();
 
 }  // namespace core
