@@ -1,6 +1,6 @@
 #include "core/channel_names.h"
 
-#include "core/frame_store.h"
+#include "core/channels.h"
 
 namespace core {
 
