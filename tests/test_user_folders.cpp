@@ -1,0 +1,126 @@
+// Where the window finds its settings file and where its pictures go by default: beside the
+// program when it runs from a folder of its own, in the user's folders when it is installed.
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/user_folders.h"
+
+namespace {
+
+// A scratch home: "program" is the program's folder, "home/.config" the user's configuration
+// folder and "system" the system's. HOME and the XDG variables point there for each test.
+class FolderFixture {
+ public:
+  FolderFixture() {
+    QDir(root_.path()).mkpath(QStringLiteral("program"));
+    QDir(root_.path()).mkpath(QStringLiteral("home/.config"));
+    qputenv("HOME", QFile::encodeName(Path(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path(QStringLiteral("home/.config"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(Path(QStringLiteral("system"))));
+  }
+
+  QString Path(const QString& relative) const { return root_.filePath(relative); }
+
+  // Creates the file `relative`, or the folder when it ends in "/", with its parent folders.
+  void Create(const QString& relative, const QByteArray& bytes = "SCREENSHOT=NO\r\n") const {
+    const QString path = Path(relative);
+    if (relative.endsWith(QLatin1Char('/'))) {
+      QVERIFY(QDir().mkpath(path));
+      return;
+    }
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+
+ private:
+  QTemporaryDir root_;
+};
+
+std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+class TestUserFolders : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void settingsFileLookupOrder_data() {
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("expected");
+    const QString beside = QStringLiteral("program/conf.ini");
+    const QString user = QStringLiteral("home/.config/vantix-decoder/conf.ini");
+    const QString system = QStringLiteral("system/vantix-decoder/conf.ini");
+
+    QTest::newRow("beside the program wins over the user's and the system's")
+        << QStringList{beside, user, system} << beside;
+    QTest::newRow("the user's when none is beside the program") << QStringList{user} << user;
+    QTest::newRow("the user's before the system's") << QStringList{user, system} << user;
+    QTest::newRow("the system's when the user has none") << QStringList{system} << system;
+    QTest::newRow("a folder named conf.ini beside the program is no settings file")
+        << QStringList{beside + QLatin1Char('/'), user} << user;
+    QTest::newRow("none anywhere: where the user would create it") << QStringList{} << user;
+  }
+
+  void settingsFileLookupOrder() {
+    QFETCH(QStringList, present);
+    QFETCH(QString, expected);
+    const FolderFixture folders;
+    for (const QString& file : present) folders.Create(file);
+
+    QCOMPARE(app::SettingsFilePath(folders.Path(QStringLiteral("program"))),
+             Bytes(folders.Path(expected)));
+  }
+
+  void defaultImageFolder_data() {
+    QTest::addColumn<QString>("programFolder");  // relative to the scratch folder, or absolute
+    QTest::addColumn<QByteArray>("userDirs");    // the user's user-dirs.dirs, if any
+    QTest::addColumn<QString>("expected");       // relative to the scratch folder
+
+    QTest::newRow("a program folder of its own that it may write")
+        << QStringLiteral("program") << QByteArray() << QStringLiteral("program/");
+    QTest::newRow("a system program folder: the pictures folder, created")
+        << QStringLiteral("/usr/bin") << QByteArray() << QStringLiteral("home/Pictures/");
+    QTest::newRow("a program folder that is gone: the pictures folder")
+        << QStringLiteral("gone") << QByteArray() << QStringLiteral("home/Pictures/");
+    QTest::newRow("the pictures folder that user-dirs.dirs names")
+        << QStringLiteral("/usr/bin") << QByteArray("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n")
+        << QStringLiteral("home/Bilder/");
+  }
+
+  void defaultImageFolder() {
+    QFETCH(QString, programFolder);
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, expected);
+    const FolderFixture folders;
+    if (!userDirs.isEmpty())
+      folders.Create(QStringLiteral("home/.config/user-dirs.dirs"), userDirs);
+    const QString program =
+        QDir::isAbsolutePath(programFolder) ? programFolder : folders.Path(programFolder);
+
+    QCOMPARE(app::DefaultImageFolder(program), Bytes(folders.Path(expected)));
+    QVERIFY(QFileInfo(folders.Path(expected)).isDir());
+  }
+
+  void readOnlyProgramFolderGivesThePicturesFolder() {
+    if (::geteuid() == 0) QSKIP("every folder is writable for root");
+    const FolderFixture folders;
+    const QString program = folders.Path(QStringLiteral("program"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+
+    const std::string imageFolder = app::DefaultImageFolder(program);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(imageFolder, Bytes(folders.Path(QStringLiteral("home/Pictures/"))));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestUserFolders)
+#include "test_user_folders.moc"
