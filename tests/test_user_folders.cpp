@@ -1,15 +1,18 @@
 // Where the window finds its settings file and where its pictures go by default: beside the
 // program when it runs from a folder of its own, in the user's folders when it is installed.
+// Runs offscreen: the window is built with a program folder of the test's choosing.
 
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "app/main_window.h"
 #include "app/user_folders.h"
 
 namespace {
@@ -110,6 +113,50 @@ class TestUserFolders : public QObject {
     QVERIFY(QFileInfo(folders.Path(expected)).isDir());
   }
 
+  void windowUsesTheFoldersFound_data() {
+    QTest::addColumn<QString>("programFolder");     // relative to the scratch folder, or absolute
+    QTest::addColumn<QByteArray>("besideProgram");  // conf.ini beside the program, if any
+    QTest::addColumn<QByteArray>("userSettings");   // the user's conf.ini, if any
+    QTest::addColumn<bool>("buttonShown");
+    QTest::addColumn<QString>("imagePath");  // relative to the scratch folder, or absolute
+
+    QTest::newRow("a program folder of its own: its settings win, pictures beside it")
+        << QStringLiteral("program") << QByteArray("SCREENSHOT=NO\r\n")
+        << QByteArray("SCREENSHOT=YES\r\n") << false << QStringLiteral("program/");
+    QTest::newRow("installed: the user's settings and pictures folder")
+        << QStringLiteral("/usr/bin") << QByteArray() << QByteArray("SCREENSHOT=NO\r\n") << false
+        << QStringLiteral("home/Pictures/");
+    QTest::newRow("installed without settings: the defaults")
+        << QStringLiteral("/usr/bin") << QByteArray() << QByteArray() << true
+        << QStringLiteral("home/Pictures/");
+    QTest::newRow("IMAGE_PATH of the user's settings: no pictures folder made")
+        << QStringLiteral("/usr/bin") << QByteArray()
+        << QByteArray("IMAGE_PATH=/srv/vantix shots/\r\n") << true
+        << QStringLiteral("/srv/vantix shots/");
+  }
+
+  void windowUsesTheFoldersFound() {
+    QFETCH(QString, programFolder);
+    QFETCH(QByteArray, besideProgram);
+    QFETCH(QByteArray, userSettings);
+    QFETCH(bool, buttonShown);
+    QFETCH(QString, imagePath);
+    const FolderFixture folders;
+    if (!besideProgram.isEmpty()) folders.Create(QStringLiteral("program/conf.ini"), besideProgram);
+    if (!userSettings.isEmpty()) {
+      folders.Create(QStringLiteral("home/.config/vantix-decoder/conf.ini"), userSettings);
+    }
+    const QString program =
+        QDir::isAbsolutePath(programFolder) ? programFolder : folders.Path(programFolder);
+
+    app::Form1 window(program);
+    QCOMPARE(!window.Command1->isHidden(), buttonShown);
+    const QString expected = QDir::isAbsolutePath(imagePath) ? imagePath : folders.Path(imagePath);
+    QCOMPARE(window.Paths().ImagePath, Bytes(expected));
+    QCOMPARE(QFileInfo::exists(folders.Path(QStringLiteral("home/Pictures"))),
+             expected == folders.Path(QStringLiteral("home/Pictures/")));
+  }
+
   void readOnlyProgramFolderGivesThePicturesFolder() {
     if (::geteuid() == 0) QSKIP("every folder is writable for root");
     const FolderFixture folders;
@@ -122,5 +169,5 @@ class TestUserFolders : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(TestUserFolders)
+QTEST_MAIN(TestUserFolders)
 #include "test_user_folders.moc"

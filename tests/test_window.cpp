@@ -153,7 +153,6 @@ class TestWindow : public QObject {
     QVERIFY(form.Frame1->title().isEmpty());
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
     QCOMPARE(form.Paths().ImagePath, folder + "/");
-    QCOMPARE(form.Paths().ConfPath, folder + "/conf.ini");
   }
 
   void layoutPlacesTheOddControls() {
@@ -603,8 +602,15 @@ class TestWindow : public QObject {
     QVERIFY(image.height() > 654);  // the client area and the menu bar above it
     QVERIFY(QFileInfo::exists(dir.filePath("sample-beacon.tlm")));
 
+    // --version and --help need no display.
+    QProcessEnvironment noDisplay = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+      noDisplay.remove(QString::fromLatin1(name));
+    }
+    program.setProcessEnvironment(noDisplay);
     program.start(VANTIX_DECODER_BINARY, {"--version"});
     QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(program.readAllStandardOutput().startsWith("vantix-decoder 1.3"));
     program.start(VANTIX_DECODER_BINARY, {"--help"});

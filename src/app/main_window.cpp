@@ -22,7 +22,7 @@
 #include "app/frame_sources.h"
 #include "app/frame_view.h"
 #include "app/screenshot_export.h"
-#include "core/file_paths.h"
+#include "app/user_folders.h"
 #include "core/settings_file.h"
 
 // The icon and other resources live in this static library; they must be registered by hand.
@@ -286,17 +286,17 @@ void Form1::ConnectEvents() {
 }
 
 void Form1::RunStartUpSequence(const QString& programFolder) {
-  const std::string folder = programFolder.toLocal8Bit().toStdString();
-  paths_.ImagePath = folder + core::FolderSeparator;
-  paths_.ConfPath = folder + core::FolderSeparator + "conf.ini";
-  ReadSettings();
+  ReadSettings(programFolder);
   Picture2->hide();
   app::ResetTables(*this);
 }
 
-void Form1::ReadSettings() {
+void Form1::ReadSettings(const QString& programFolder) {
+  paths_.ConfPath = SettingsFilePath(programFolder);
   const core::Settings settings = core::ReadSettingsFile(paths_.ConfPath);
-  if (settings.ImagePath) paths_.ImagePath = *settings.ImagePath;
+  // The default is worked out only when the file names no folder: it may create the user's
+  // pictures folder.
+  paths_.ImagePath = settings.ImagePath ? *settings.ImagePath : DefaultImageFolder(programFolder);
   if (settings.ShowScreenshotButton) Command1->setVisible(*settings.ShowScreenshotButton);
 }
 

@@ -30,10 +30,10 @@ class Form2;
 
 // The paths the start-up derives from the program's folder.
 struct WindowPaths {
-  // The prefix of the capture's image files: the program's folder and "/", unless the settings
-  // file gives IMAGE_PATH.
+  // The prefix of the capture's image files: IMAGE_PATH of the settings file, else the default
+  // image folder and "/" (DefaultImageFolder: the program's folder or the user's pictures folder).
   std::string ImagePath;
-  // The settings file: "conf.ini" in the program's folder.
+  // The settings file that was read (SettingsFilePath: beside the program, else the user's).
   std::string ConfPath;
 };
 
@@ -41,7 +41,7 @@ class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Builds the window and runs the start-up sequence, which reads the settings file in
+  // Builds the window and runs the start-up sequence, which reads the settings file found from
   // `programFolder` (the folder of the running program unless told otherwise); the caller shows it.
   explicit Form1(const QString& programFolder = QCoreApplication::applicationDirPath(),
                  QWidget* parent = nullptr);
@@ -93,7 +93,7 @@ class Form1 : public QMainWindow {
   void BuildMenus();
   void ConnectEvents();
   void RunStartUpSequence(const QString& programFolder);
-  void ReadSettings();
+  void ReadSettings(const QString& programFolder);
   void ShowInfoWindow();
 
   core::FrameTable frames_;
