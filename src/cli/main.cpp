@@ -1,4 +1,5 @@
-// vantix-tlm: batch reports and CSV of received-frames logs, on the decoding core alone.
+// vantix-tlm: batch reports, CSV, limit checks and statistics of received-frames logs, on the
+// decoding core alone.
 
 #include <cstdio>
 #include <optional>
@@ -6,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/csv_command.h"
 #include "cli/report_command.h"
+#include "cli/stats_command.h"
 #include "core/version.h"
 
 namespace {
@@ -15,6 +18,8 @@ namespace {
 constexpr std::string_view Usage =
     "Usage: vantix-tlm csv LOG [-o OUT]\n"
     "       vantix-tlm report LOG [-o OUT]\n"
+    "       vantix-tlm check LOG --limits FILE [-o OUT]\n"
+    "       vantix-tlm stats LOG [-o OUT]\n"
     "       vantix-tlm --help | --version\n"
     "\n"
     "Decodes every VANTIX beacon frame line of the received-frames log LOG.\n"
@@ -24,11 +29,23 @@ constexpr std::string_view Usage =
     "  report     the readable report: a block per frame with six channels of\n"
     "             its data page, the locale's decimal separator; written to\n"
     "             LOG's name up to its first \".\" plus \".tlm\", in LOG's folder\n"
-    "  -o OUT     write to the file OUT instead of standard output (csv) or\n"
-    "             the report path (report); OUT is replaced only once it is\n"
-    "             complete\n"
+    "  check      a CSV row for every value outside its limits in the limits\n"
+    "             file FILE (frame,bus_time,channel,value,level,bound), a tally\n"
+    "             on standard error; exit status 3 when any value is outside\n"
+    "  stats      a CSV row per channel: how many frames carry it, its smallest\n"
+    "             and largest value with the first frame holding each, its mean\n"
+    "  --limits FILE\n"
+    "             the limits file: CHANNEL,RED_LOW,AMBER_LOW,AMBER_HIGH,RED_HIGH\n"
+    "             a line, CHANNEL as in the csv heading, an empty cell for no\n"
+    "             bound, \"#\" for a comment line\n"
+    "  -o OUT     write to the file OUT instead of standard output (csv, check,\n"
+    "             stats) or the report path (report); OUT is replaced only once\n"
+    "             it is complete\n"
     "  --help     show this help\n"
-    "  --version  show the version\n";
+    "  --version  show the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 on a failure (named on standard error), 2 on a\n"
+    "usage error, 3 when check finds a value outside its limits.\n";
 
 int UsageError(std::string_view message) {
   std::fprintf(stderr, "vantix-tlm: %.*s\n%.*s", static_cast<int>(message.size()), message.data(),
@@ -39,11 +56,13 @@ int UsageError(std::string_view message) {
 struct FileArguments {
   std::string Log;
   std::optional<std::string> Out;
+  std::optional<std::string> Limits;
 };
 
-// LOG and an optional "-o OUT" in either order; "--" ends the options.
+// LOG, an optional "-o OUT" and, when `takesLimits`, "--limits FILE", in any order; "--" ends the
+// options.
 std::optional<FileArguments> ParseFileArguments(const std::vector<std::string>& args,
-                                                std::string& error) {
+                                                bool takesLimits, std::string& error) {
   const auto fail = [&error](std::string message) -> std::optional<FileArguments> {
     error = std::move(message);
     return std::nullopt;
@@ -59,6 +78,10 @@ std::optional<FileArguments> ParseFileArguments(const std::vector<std::string>& 
       if (i + 1 >= args.size()) return fail(arg + " needs a file name");
       if (parsed.Out) return fail("only one output file may be given");
       parsed.Out = args[++i];
+    } else if (!optionsEnded && takesLimits && arg == "--limits") {
+      if (i + 1 >= args.size()) return fail(arg + " needs a file name");
+      if (parsed.Limits) return fail("only one limits file may be given");
+      parsed.Limits = args[++i];
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option " + arg);
     } else if (!haveLog) {
@@ -69,6 +92,7 @@ std::optional<FileArguments> ParseFileArguments(const std::vector<std::string>& 
     }
   }
   if (!haveLog) return fail("no log file given");
+  if (takesLimits && !parsed.Limits) return fail("no limits file given (--limits FILE)");
   return parsed;
 }
 
@@ -87,11 +111,15 @@ int main(int argc, char** argv) {
                 core::VersionText.data());
     return 0;
   }
-  if (command != "csv" && command != "report") return UsageError("unknown command " + command);
+  if (command != "csv" && command != "report" && command != "check" && command != "stats") {
+    return UsageError("unknown command " + command);
+  }
 
   std::string error;
-  const auto files = ParseFileArguments({args.begin() + 1, args.end()}, error);
+  const auto files = ParseFileArguments({args.begin() + 1, args.end()}, command == "check", error);
   if (!files) return UsageError(error);
   if (command == "report") return cli::RunReportCommand(files->Log, files->Out);
+  if (command == "check") return cli::RunCheckCommand(files->Log, *files->Limits, files->Out);
+  if (command == "stats") return cli::RunStatsCommand(files->Log, files->Out);
   return cli::RunCsvCommand(files->Log, files->Out);
 }

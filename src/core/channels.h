@@ -91,6 +91,11 @@ inline bool IsNotInPage(const ChannelValue& value) {
   return real != nullptr && *real == NotInPage;
 }
 
+// True for a value that stands for a reading: present and not the NotInPage marker. These are
+// the values the CSV writes (it leaves NoValue and NotInPage empty), and the only ones that limits
+// and statistics consider.
+inline bool IsReading(const ChannelValue& value) { return IsPresent(value) && !IsNotInPage(value); }
+
 // The value as a double for plotting; NoValue gives 0 (callers skip absent values first).
 double NumericValue(const ChannelValue& value);
 

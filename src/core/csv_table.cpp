@@ -23,7 +23,7 @@ void AppendCsvRow(std::string& out, std::int64_t frameNumber, const core::FrameR
   AppendValueText(out, page, ".");
   for (const core::ChannelValue& value : record.Values) {
     out.push_back(',');
-    if (!core::IsNotInPage(value)) AppendValueText(out, value, ".");
+    if (core::IsReading(value)) AppendValueText(out, value, ".");
   }
   out.push_back('\n');
 }

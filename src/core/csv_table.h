@@ -14,7 +14,8 @@ namespace core {
 void AppendCsvHeader(std::string& out);
 
 // Appends the row of one frame and "\n": its number, BusTime, data page, then the 29 values as
-// value texts with "." as the separator. An absent value and NotInPage give an empty field.
+// value texts with "." as the separator. Only readings (IsReading) are written: an absent
+// value and NotInPage give an empty field.
 // No field can hold a comma, quote or line end, so nothing is quoted.
 void AppendCsvRow(std::string& out, std::int64_t frameNumber, const core::FrameRecord& record,
                   int page);

@@ -6,9 +6,10 @@ namespace core {
 
 // What kind of failure a FileProblem is, for callers that treat some differently.
 enum class ProblemKind {
-  System,    // a system call failed; Reason is the system's text for its error number
-  IsTheLog,  // an output would replace the log it is made from; nothing was written
-  NotOpen,   // an output was finished that was never opened
+  System,     // a system call failed; Reason is the system's text for its error number
+  IsTheLog,   // an output would replace the log it is made from; nothing was written
+  IsAnInput,  // an output would replace another file its command reads; nothing was written
+  NotOpen,    // an output was finished that was never opened
 };
 
 // A file operation that failed: the path it concerned, the reason in words, and its kind. The

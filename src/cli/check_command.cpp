@@ -1,0 +1,57 @@
+#include "cli/check_command.h"
+
+#include <cstdio>
+
+#include "cli/frame_command.h"
+#include "core/channel_limits.h"
+#include "core/limits_check.h"
+
+namespace cli {
+
+namespace {
+
+// A refused limits file can hold many wrong lines (a log given by mistake); the first few say
+// enough.
+constexpr std::size_t ProblemsShown = 10;
+
+class CheckCommand final : public FrameCommand {
+ public:
+  explicit CheckCommand(const core::LimitTable& limits) : check_(limits) {}
+
+  void Begin(std::string& out) override { core::LimitsCheck::AppendHeader(out); }
+  void Frame(std::string& out, std::int64_t frameNumber, const core::FrameRecord& record,
+             int) override {
+    check_.AppendFrame(out, frameNumber, record);
+  }
+  void End(std::string&) override {}
+
+  const core::LimitsCheck& Check() const { return check_; }
+
+ private:
+  core::LimitsCheck check_;
+};
+
+}  // namespace
+
+int RunCheckCommand(const std::string& logPath, const std::string& limitsPath,
+                    const std::optional<std::string>& outPath) {
+  const core::LimitsResult limits = core::ReadLimitsFile(limitsPath);
+  if (!limits.Problems.empty()) {
+    for (std::size_t i = 0; i < limits.Problems.size() && i < ProblemsShown; ++i) {
+      std::fprintf(stderr, "vantix-tlm: %s\n", core::Describe(limits.Problems[i]).c_str());
+    }
+    if (limits.Problems.size() > ProblemsShown) {
+      std::fprintf(stderr, "vantix-tlm: %s: %zu more lines refused\n", limitsPath.c_str(),
+                   limits.Problems.size() - ProblemsShown);
+    }
+    return 1;
+  }
+
+  CheckCommand command(limits.Limits);
+  const int status = RunFrameCommand(logPath, outPath, command, {{limitsPath, "the limits file"}});
+  if (status != 0) return status;
+  std::fprintf(stderr, "%s\n", command.Check().Summary().c_str());
+  return command.Check().ValuesOutside() > 0 ? OutOfLimitsStatus : 0;
+}
+
+}  // namespace cli

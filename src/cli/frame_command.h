@@ -1,0 +1,49 @@
+#pragma once
+
+// What the commands that turn every decoded frame of a log into a text have in common: reading
+// the log in blocks with the progress display, decoding each frame, and writing the text to
+// standard output or to a file that is whole or absent.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/channels.h"
+
+namespace cli {
+
+// The text a command makes of a log, appended piece by piece to `out`, which the runner passes on
+// whenever it has grown large.
+class FrameCommand {
+ public:
+  // Appends what stands before the first frame (a heading).
+  virtual void Begin(std::string& out) = 0;
+  // Appends what frame `frameNumber` (counted from 1) gives. `record` holds only the channels
+  // that the frame's data page carries (all others NoValue) and is valid during the call only.
+  virtual void Frame(std::string& out, std::int64_t frameNumber, const core::FrameRecord& record,
+                     int page) = 0;
+  // Appends what stands after the last frame.
+  virtual void End(std::string& out) = 0;
+
+ protected:
+  ~FrameCommand() = default;
+};
+
+// A file that a command reads besides the log, which its output must never replace; `Role` names
+// it in the refusal ("the limits file").
+struct OtherInput {
+  std::string Path;
+  std::string Role;
+};
+
+// Opens the log at `logPath` first, so that a log that cannot be read leaves no output at all;
+// then the output: standard output without `outPath`, else the file OUT, written beside its final
+// path and renamed into place only when complete. An OUT that is the log or one of `otherInputs`
+// is refused. Then runs `command` over every frame line of the log, read in blocks (memory stays
+// flat, no frame limit). Failures are printed to stderr as one line naming the path and the
+// reason. Returns the process exit status: 0, or 1 on any failure.
+int RunFrameCommand(const std::string& logPath, const std::optional<std::string>& outPath,
+                    FrameCommand& command, const std::vector<OtherInput>& otherInputs = {});
+
+}  // namespace cli

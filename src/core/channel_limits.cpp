@@ -1,0 +1,343 @@
+#include "core/channel_limits.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "core/channel_names.h"
+#include "core/file_problem.h"
+#include "core/value_text.h"
+
+namespace core {
+
+namespace {
+
+// The value a double's value text shows: the double rounded to 15 significant digits.
+double ShownValue(double value) {
+  const std::string text = ValueText(value, ".");
+  double shown = value;
+  std::from_chars(text.data(), text.data() + text.size(), shown);
+  return shown;
+}
+
+// -1, 0 or 1 as `reading`, as its value text shows it, compares with `bound`.
+int CompareWithBound(const ChannelValue& reading, double bound) {
+  const double value = NumericValue(reading);
+  const double gap = value - bound;
+  // The 15-digit rounding moves a value by at most 5E-15 of itself (and keeps the order of
+  // values), so only a reading that close to the bound needs its text; the rest compare as they
+  // are, which is what keeps classifying cheap.
+  if (std::holds_alternative<double>(reading) && std::abs(gap) <= 1e-13 * std::abs(value)) {
+    const double shown = ShownValue(value);
+    return shown < bound ? -1 : (shown > bound ? 1 : 0);
+  }
+  return gap < 0 ? -1 : (gap > 0 ? 1 : 0);
+}
+
+constexpr std::string_view Blanks = " \t";
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(Blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+}
+
+bool StartsWithWordChannel(std::string_view text) {
+  constexpr std::string_view Word = "channel";
+  if (text.size() < Word.size()) return false;
+  for (std::size_t i = 0; i < Word.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != Word[i]) return false;
+  }
+  return true;
+}
+
+// A cell as a message shows it: in quotes, with control characters escaped so that no cell can
+// break a message line or drive a terminal.
+std::string Quoted(std::string_view cell) {
+  std::string quoted = "\"";
+  for (const char c : cell) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      constexpr std::string_view Hex = "0123456789abcdef";
+      quoted.append("\\x").push_back(Hex[byte >> 4]);
+      quoted.push_back(Hex[byte & 0xF]);
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
+// Splits `line` into cells at commas, each without the blanks around it; a cell that starts with
+// a quote runs to its closing quote, "" standing for one quote inside. Returns the reason when a
+// quoted cell is not closed, or is followed by more than blanks before the next comma.
+std::optional<std::string> SplitCells(std::string_view line, std::vector<std::string>& cells) {
+  cells.clear();
+  for (;;) {
+    std::string_view rest = line.substr(std::min(line.find_first_not_of(Blanks), line.size()));
+    std::string cell;
+    if (!rest.empty() && rest.front() == '"') {
+      rest.remove_prefix(1);
+      for (;;) {
+        const std::size_t quote = rest.find('"');
+        if (quote == std::string_view::npos) {
+          return "cell " + std::to_string(cells.size() + 1) + " has no closing quote";
+        }
+        cell.append(rest.substr(0, quote));
+        rest.remove_prefix(quote + 1);
+        if (rest.empty() || rest.front() != '"') break;
+        cell.push_back('"');
+        rest.remove_prefix(1);
+      }
+      rest = rest.substr(std::min(rest.find_first_not_of(Blanks), rest.size()));
+      if (!rest.empty() && rest.front() != ',') {
+        return "cell " + std::to_string(cells.size() + 1) + " goes on after its closing quote";
+      }
+      cells.emplace_back(Trim(cell));
+    } else {
+      const std::size_t comma = rest.find(',');
+      cells.emplace_back(Trim(rest.substr(0, comma)));
+      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma);
+    }
+    if (rest.empty()) return std::nullopt;
+    line = rest.substr(1);  // after the comma
+  }
+}
+
+constexpr std::array<std::string_view, 4> BoundHeadings = {"RED_LOW", "AMBER_LOW", "AMBER_HIGH",
+                                                           "RED_HIGH"};
+
+// A bound cell as a number: a decimal with "." and an optional exponent, a leading "+" allowed.
+// Returns the reason when it is none.
+std::optional<std::string> ParseBound(std::string_view cell, std::string_view heading,
+                                      double& bound) {
+  std::string_view digits = cell;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);  // from_chars takes no +
+  const auto notANumber = [&] {
+    return std::string(heading) + " " + Quoted(cell) + " is not a number";
+  };
+  if (digits.empty() || digits.front() == '+' || (digits.front() == '-' && cell.front() == '+')) {
+    return notANumber();
+  }
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), bound);
+  if (error == std::errc::result_out_of_range) {
+    return std::string(heading) + " " + Quoted(cell) + " is out of range";
+  }
+  if (error != std::errc() || end != digits.data() + digits.size()) return notANumber();
+  if (!std::isfinite(bound)) {
+    return std::string(heading) + " " + Quoted(cell) + " is not a finite number";
+  }
+  return std::nullopt;
+}
+
+// The index of the channel whose column name is `name`, or -1.
+int ChannelNamed(const std::array<std::string, ChannelCount>& names, std::string_view name) {
+  for (int channel = 0; channel < ChannelCount; ++channel) {
+    if (names[static_cast<std::size_t>(channel)] == name) return channel;
+  }
+  return -1;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// "unknown channel ...", with the names the user may have meant: those equal to `name` but for
+// letter case, or whose name without the unit is `name` ("Solar Panel 1" has two).
+std::string UnknownChannelReason(const std::array<std::string, ChannelCount>& names,
+                                 std::string_view name) {
+  std::string reason = name.empty() ? "no channel name" : "unknown channel " + Quoted(name);
+  const std::string wanted = LowerCase(name);
+  std::vector<std::string_view> meant;
+  for (const std::string& column : names) {
+    const std::string lower = LowerCase(column);
+    if (!wanted.empty() && (lower == wanted || lower.substr(0, lower.find(" [")) == wanted)) {
+      meant.push_back(column);
+    }
+  }
+  for (std::size_t i = 0; i < meant.size(); ++i) {
+    reason.append(i == 0 ? "; did you mean " : " or ").append(Quoted(meant[i]));
+  }
+  if (!meant.empty()) reason.push_back('?');
+  return reason;
+}
+
+// Calls onLine(line, number) for each line of `text`, numbered from 1. A line ends at LF, CR LF
+// or a lone CR; text that ends with a line end has no empty line after it.
+template <typename OnLine>
+void ForEachTextLine(std::string_view text, OnLine&& onLine) {
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    onLine(text.substr(0, end), ++number);
+    if (end == std::string_view::npos) return;
+    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    text.remove_prefix(end + (crLf ? 2 : 1));
+  }
+}
+
+}  // namespace
+
+LimitVerdict Classify(const ChannelLimits& limits, const ChannelValue& reading) {
+  if (limits.RedLow && CompareWithBound(reading, *limits.RedLow) < 0) {
+    return {LimitLevel::Red, LimitBound::RedLow};
+  }
+  if (limits.RedHigh && CompareWithBound(reading, *limits.RedHigh) > 0) {
+    return {LimitLevel::Red, LimitBound::RedHigh};
+  }
+  if (limits.AmberLow && CompareWithBound(reading, *limits.AmberLow) < 0) {
+    return {LimitLevel::Amber, LimitBound::AmberLow};
+  }
+  if (limits.AmberHigh && CompareWithBound(reading, *limits.AmberHigh) > 0) {
+    return {LimitLevel::Amber, LimitBound::AmberHigh};
+  }
+  return {};
+}
+
+std::optional<LimitVerdict> ClassifyValue(const LimitTable& limits, int channel,
+                                          const ChannelValue& value) {
+  const std::optional<ChannelLimits>& own = limits[static_cast<std::size_t>(channel)];
+  if (!own || !IsReading(value)) return std::nullopt;
+  return Classify(*own, value);
+}
+
+std::string_view LevelName(LimitLevel level) {
+  switch (level) {
+    case LimitLevel::Green:
+      return "green";
+    case LimitLevel::Amber:
+      return "amber";
+    case LimitLevel::Red:
+      return "red";
+  }
+  return {};
+}
+
+std::string_view BoundName(LimitBound bound) {
+  switch (bound) {
+    case LimitBound::None:
+      return {};
+    case LimitBound::RedLow:
+      return "red_low";
+    case LimitBound::AmberLow:
+      return "amber_low";
+    case LimitBound::AmberHigh:
+      return "amber_high";
+    case LimitBound::RedHigh:
+      return "red_high";
+  }
+  return {};
+}
+
+std::string Describe(const LimitsProblem& problem) {
+  if (problem.Line == 0) return problem.Path + ": " + problem.Reason;
+  return problem.Path + ":" + std::to_string(problem.Line) + ": " + problem.Reason;
+}
+
+LimitsResult ParseLimits(std::string_view text, const std::string& path) {
+  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
+    text.remove_prefix(ByteOrderMark.size());
+  }
+  std::array<std::string, ChannelCount> names;
+  for (int channel = 0; channel < ChannelCount; ++channel) {
+    names[static_cast<std::size_t>(channel)] = ChannelColumnName(channel);
+  }
+
+  LimitsResult result;
+  std::array<int, ChannelCount> listedOnLine{};  // 0: not listed yet
+  bool firstEntry = true;
+  std::vector<std::string> cells;
+  ForEachTextLine(text, [&](std::string_view line, int number) {
+    const auto refuse = [&](LimitsProblemKind kind, std::string reason) {
+      result.Problems.push_back({kind, path, number, std::move(reason)});
+    };
+    line = Trim(line);
+    if (line.empty() || line.front() == '#') return;
+    if (std::exchange(firstEntry, false) && StartsWithWordChannel(line)) return;
+
+    if (auto reason = SplitCells(line, cells)) return refuse(LimitsProblemKind::BadCells, *reason);
+    if (cells.size() > 5) {
+      return refuse(LimitsProblemKind::BadCells,
+                    std::to_string(cells.size()) +
+                        " cells; a line holds at most 5: "
+                        "CHANNEL,RED_LOW,AMBER_LOW,AMBER_HIGH,RED_HIGH");
+    }
+    const int channel = ChannelNamed(names, cells[0]);
+    if (channel < 0) {
+      return refuse(LimitsProblemKind::UnknownChannel, UnknownChannelReason(names, cells[0]));
+    }
+
+    std::array<std::optional<double>, 4> bounds;
+    for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+      if (cells[i + 1].empty()) continue;
+      double bound = 0;
+      if (auto reason = ParseBound(cells[i + 1], BoundHeadings[i], bound)) {
+        return refuse(LimitsProblemKind::BadNumber, *reason);
+      }
+      bounds[i] = bound;
+    }
+    // Given bounds must rise; checking each against the next given one covers every pair.
+    std::optional<std::size_t> previous;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+      if (!bounds[i]) continue;
+      if (previous && *bounds[*previous] > *bounds[i]) {
+        return refuse(LimitsProblemKind::OutOfOrder,
+                      std::string(BoundHeadings[*previous]) + " " + cells[*previous + 1] +
+                          " is above " + std::string(BoundHeadings[i]) + " " + cells[i + 1] +
+                          "; bounds must rise: RED_LOW <= AMBER_LOW <= AMBER_HIGH <= RED_HIGH");
+      }
+      previous = i;
+    }
+
+    int& listed = listedOnLine[static_cast<std::size_t>(channel)];
+    if (listed != 0) {
+      return refuse(
+          LimitsProblemKind::ListedTwice,
+          Quoted(cells[0]) + " is listed twice (first on line " + std::to_string(listed) + ")");
+    }
+    listed = number;
+    result.Limits[static_cast<std::size_t>(channel)] =
+        ChannelLimits{bounds[0], bounds[1], bounds[2], bounds[3]};
+  });
+  if (!result.Problems.empty()) result.Limits = {};
+  return result;
+}
+
+LimitsResult ReadLimitsFile(const std::string& path) {
+  const auto unreadable = [&path](std::string reason) {
+    LimitsResult result;
+    result.Problems.push_back({LimitsProblemKind::Unreadable, path, 0, std::move(reason)});
+    return result;
+  };
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  errno = 0;
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return unreadable(ProblemFromErrno(path, errno).Reason);
+  // One byte more than the largest file allowed shows whether the file is longer.
+  std::string text(MaxLimitsFileBytes + 1, '\0');
+  errno = 0;
+  const std::size_t bytes = std::fread(text.data(), 1, text.size(), file.get());
+  // A folder opens fine on Linux; its first read fails with EISDIR.
+  if (std::ferror(file.get())) return unreadable(ProblemFromErrno(path, errno).Reason);
+  if (bytes > MaxLimitsFileBytes) {
+    return unreadable("longer than " + std::to_string(MaxLimitsFileBytes / 1024) +
+                      " KiB, too long for a limits file");
+  }
+  text.resize(bytes);
+  return ParseLimits(text, path);
+}
+
+}  // namespace core
