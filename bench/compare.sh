@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # vantix-tlm against grep, on logs made by vantix-make-sample-log:
 #   bench/compare.sh [ROUNDS]
-# Times ROUNDS rounds (default 5) of `vantix-tlm csv`, `vantix-tlm report` and
-# `grep -F "vantix.sat    " LOG > OUT` on one log of 1,000,000 frame lines (pages 0-3 in turn,
-# a timestamp before each marker), each writing its output to a file in the log's folder, and
-# prints the median of each and its ratio to grep. Then it measures the peak resident memory of
-# vantix-tlm csv and report on a log of about 1 GB. Needs about 8 GB of free space in $TMPDIR.
+# Times ROUNDS rounds (default 5) of `vantix-tlm csv`, `report`, `check` (with
+# examples/limits.csv), `stats` and `grep -F "vantix.sat    " LOG > OUT` on one log of 1,000,000
+# frame lines (pages 0-3 in turn, a timestamp before each marker), each writing its output to a
+# file in the log's folder, and prints the median of each and its ratio to grep (and, for check
+# and stats, to csv). Then it measures the peak resident memory of each vantix-tlm command on a
+# log of about 1 GB. Needs about 8 GB of free space in $TMPDIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
@@ -25,6 +26,10 @@ echo "Log: $(wc -l <"$log") lines, $(($(stat -c %s "$log") / 1000000)) MB; $roun
 run_grep() { grep -F "vantix.sat    " "$log" >"$work/grep.out"; }
 run_csv() { "$tlm" csv "$log" -o "$work/beacon.csv"; }
 run_report() { "$tlm" report "$log" -o "$work/beacon.tlm" >/dev/null; }
+limits=$PWD/examples/limits.csv
+# check ends with status 3 when it finds values outside their limits, as it does here.
+run_check() { "$tlm" check "$log" --limits "$limits" -o "$work/check.csv" 2>/dev/null || [ $? -eq 3 ]; }
+run_stats() { "$tlm" stats "$log" -o "$work/stats.csv"; }
 
 # Milliseconds of one run of a function.
 milliseconds() {
@@ -37,30 +42,43 @@ milliseconds() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-declare -a grep_ms csv_ms report_ms
+declare -a grep_ms csv_ms report_ms check_ms stats_ms
 for ((round = 1; round <= rounds; round++)); do
   grep_ms+=("$(milliseconds run_grep)")
   csv_ms+=("$(milliseconds run_csv)")
   report_ms+=("$(milliseconds run_report)")
+  check_ms+=("$(milliseconds run_check)")
+  stats_ms+=("$(milliseconds run_stats)")
 done
 grep_median=$(median "${grep_ms[@]}")
 csv_median=$(median "${csv_ms[@]}")
 report_median=$(median "${report_ms[@]}")
+check_median=$(median "${check_ms[@]}")
+stats_median=$(median "${stats_ms[@]}")
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / (b > 0 ? b : 1) }'; }
 printf '%-8s %8s ms  (output %4d MB)\n' grep "$grep_median" $(($(stat -c %s "$work/grep.out") / 1000000))
 printf '%-8s %8s ms  (output %4d MB)  %sx grep\n' csv "$csv_median" \
   $(($(stat -c %s "$work/beacon.csv") / 1000000)) "$(ratio "$csv_median" "$grep_median")"
 printf '%-8s %8s ms  (output %4d MB)  %sx grep\n' report "$report_median" \
   $(($(stat -c %s "$work/beacon.tlm") / 1000000)) "$(ratio "$report_median" "$grep_median")"
-rm -f "$work/grep.out" "$work/beacon.csv" "$work/beacon.tlm"
+for command in check stats; do
+  median_ms=${command}_median
+  printf '%-8s %8s ms  (output %4d MB)  %sx grep, %sx csv\n' "$command" "${!median_ms}" \
+    $(($(stat -c %s "$work/$command.csv") / 1000000)) "$(ratio "${!median_ms}" "$grep_median")" \
+    "$(ratio "${!median_ms}" "$csv_median")"
+done
+rm -f "$work/grep.out" "$work/beacon.csv" "$work/beacon.tlm" "$work/check.csv" "$work/stats.csv"
 
 # About 1 GB: the same log fourteen times over.
 big=$work/big.txt
 for ((copy = 0; copy < 14; copy++)); do cat "$log"; done >"$big"
 rm -f "$log"
 echo "Peak memory on a log of $(($(stat -c %s "$big") / 1000000)) MB:"
-for command in csv report; do
-  kilobytes=$(/usr/bin/time -f %M "$tlm" "$command" "$big" -o "$work/big.out" 2>&1 >/dev/null | tail -n 1)
+for command in csv report check stats; do
+  arguments=("$command" "$big" -o "$work/big.out")
+  [ "$command" = check ] && arguments+=(--limits "$limits")
+  # check's status 3 is no failure here; time's figure is the last line either way.
+  kilobytes=$({ /usr/bin/time -f %M "$tlm" "${arguments[@]}" 2>&1 >/dev/null || true; } | tail -n 1)
   printf '%-8s %6d KB (%.1f MB)\n' "$command" "$kilobytes" "$(awk -v k="$kilobytes" 'BEGIN { print k / 1024 }')"
   rm -f "$work/big.out"
 done

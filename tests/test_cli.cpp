@@ -201,15 +201,125 @@ class TestCli : public QObject {
     QCOMPARE(ReadAll(dir.filePath("beacon.tlm")), ReportHeader() + ExampleReportBlock(","));
   }
 
-  // Both commands: one line on stderr naming the path and the reason, exit status 1, no output
-  // file left behind, and every log in the folder unchanged, bytes and time.
+  // tests/data/limits.log holds the frames of awkward-lines.log (the same CSV rows) without its
+  // line-end oddities; tests/data/limits.csv meets bounds on, inside and beyond. Worked out by
+  // hand from those rows: Power Mngmt is below its RED_LOW of 1 on frames 4 and 9 only, as the
+  // NotInPage marker (-0.001) of frames 2, 3 and 5-8 is no reading; "Solar Panel 1 [C]" and
+  // "Battery Voltage [V]" sit on a bound in frame 1 and are green.
+  void checkListsEveryReadingOutsideItsLimits() {
+    const QByteArray expected =
+        "frame,bus_time,channel,value,level,bound\n"
+        "2,1234567,PL1 Science Data,4660,red,red_high\n"
+        "4,0,Solar Panel 1 [mA],363.3472,red,red_high\n"
+        "4,0,Bus Pow Port Stat,0,amber,amber_low\n"
+        "4,0,Battery Voltage [V],-0.03,amber,amber_low\n"
+        "4,0,Power Mngmt,0,red,red_low\n"
+        "8,48,PL1 Science Data,2,red,red_high\n"
+        "9,197121,Solar Panel 1 [mA],-1.76,red,red_low\n"
+        "9,197121,Bus Pow Port Stat,0,amber,amber_low\n"
+        "9,197121,Battery Voltage [V],-0.03,amber,amber_low\n"
+        "9,197121,Power Mngmt,0,red,red_low\n";
+    const QString log = VANTIX_TEST_DATA_DIR "/limits.log";
+    const QString limits = VANTIX_TEST_DATA_DIR "/limits.csv";
+    const Run toStdout = RunTool({"check", log, "--limits", limits});
+    QCOMPARE(toStdout.exitCode, 3);
+    QCOMPARE(toStdout.out, expected);
+    QCOMPARE(toStdout.err, "10 values out of limits in 4 frames, 6 red\n");
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("outside.csv");
+    const Run toFile = RunTool({"check", "--limits", limits, "-o", out, log});
+    QCOMPARE(toFile.exitCode, 3);
+    QVERIFY(toFile.out.isEmpty());
+    QCOMPARE(ReadAll(out), expected);
+
+    WriteAll(dir.filePath("wide.csv"), "Solar Panel 1 [mA],-1000,,,1000\r\nPower Mngmt,0\r\n");
+    const Run within = RunTool({"check", log, "--limits", dir.filePath("wide.csv")});
+    QCOMPARE(within.exitCode, 0);
+    QCOMPARE(within.out, "frame,bus_time,channel,value,level,bound\n");
+    QCOMPARE(within.err, "0 values out of limits in 0 frames, 0 red\n");
+  }
+
+  // A refused limits file: every wrong line named, exit status 1, no output file, nothing written.
+  void checkRefusesAWrongLimitsFileWhole() {
+    QTemporaryDir dir;
+    const QString limits = dir.filePath("limits.csv");
+    WriteAll(limits, "Startup Counter,1\nBus Voltage,7\nBattery Voltage [V],8,7\n");
+    const Run run = RunTool({"check", VANTIX_TEST_DATA_DIR "/limits.log", "--limits", limits, "-o",
+                             dir.filePath("out.csv")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count('\n'), 2);
+    QVERIFY2(run.err.contains(limits.toUtf8() + ":2: unknown channel \"Bus Voltage\""),
+             run.err.constData());
+    QVERIFY2(run.err.contains(limits.toUtf8() + ":3: RED_LOW 8 is above AMBER_LOW 7"),
+             run.err.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"limits.csv"});
+  }
+
+  // Each channel's count, smallest and largest reading with the first frame holding each, and
+  // mean, worked out by hand from the CSV rows of limits.log (see above). Two ties pick the first
+  // frame (Solar Panel 1 [C] is smallest in frames 4 and 9). The PL2 Temp readings decode to
+  // 17.016492399999997 and -15.2895076 (shown as 17.0164924), so their mean is
+  // 0.863492399999998.
+  void statsOfEveryChannel() {
+    const QByteArray expected =
+        "channel,count,min,min_frame,max,max_frame,mean\n"
+        "Solar Panel 1 [mA],3,-1.76,9,363.3472,4,151.635733333333\n"
+        "Solar Panel 2 [mA],2,94.28,2,38551.712,8,19322.996\n"
+        "Solar Panel 3 [mA],1,98.73,3,98.73,3,98.73\n"
+        "Solar Panel 4 [mA],1,99.22,7,99.22,7,99.22\n"
+        "Solar Panel 1 [C],3,-14.92415718,4,18.31584282,1,-3.84415718\n"
+        "Solar Panel 2 [C],2,-15.27293825,8,17.90706175,2,1.31706175\n"
+        "Solar Panel 3 [C],1,-15.16150451,3,-15.16150451,3,-15.16150451\n"
+        "Solar Panel 4 [C],1,-14.22517504,7,-14.22517504,7,-14.22517504\n"
+        "Bus Pow Port Stat,3,0,4,63,1,21\n"
+        "Startup Counter,2,10,8,63,2,36.5\n"
+        "SC to Ground ID,1,0,3,0,3,0\n"
+        "PL1 CurrentPhase,1,0,7,0,7,0\n"
+        "PL1 Temp [C],3,-15.0241073,4,17.1658927,1,-4.2941073\n"
+        "PL2 Temp [C],2,-15.2895076,8,17.0164924,2,0.863492399999998\n"
+        "MHX Current [mA],1,2.54,3,2.54,3,2.54\n"
+        "MHX Voltage [V],1,-0.7,7,-0.7,7,-0.7\n"
+        "Battery Voltage [V],3,-0.03,4,8.16,1,2.7\n"
+        "COMM Voltage [V],2,-0.6456,8,8.82,2,4.0872\n"
+        "Sensors Voltage [V],1,-0.07,3,-0.07,3,-0.07\n"
+        "Bus Voltage [V],1,0,7,0,7,0\n"
+        "Power Mngmt,3,0,4,2,1,0.666666666666667\n"
+        "Payload Curr [mA],2,0.06,8,1.7562,2,0.9081\n"
+        "Bus Data Page,1,0,3,0,3,0\n"
+        "RegFile Wrap Cnt,1,0,7,0,7,0\n"
+        "PL1 Health Data,3,0,4,4660,1,1553.33333333333\n"
+        "PL1 Science Data,2,2,8,4660,2,2331\n"
+        "PL2 Health Data,1,0,3,0,3,0\n"
+        "PL2 Science Data,1,0,7,0,7,0\n"
+        "Battery Charge,3,0,4,2,1,0.666666666666667\n";
+    const Run run = RunTool({"stats", VANTIX_TEST_DATA_DIR "/limits.log"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+    QVERIFY(run.err.isEmpty());
+
+    // Without frames: a count of 0 and nothing else on each of the 29 rows.
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("quiet.log"), "no frame here\r\n");
+    const Run quiet = RunTool({"stats", dir.filePath("quiet.log"), "-o", dir.filePath("s.csv")});
+    QCOMPARE(quiet.exitCode, 0);
+    const QList<QByteArray> rows = ReadAll(dir.filePath("s.csv")).split('\n');
+    QCOMPARE(rows.size(), 1 + 29 + 1);
+    QCOMPARE(rows[1], "Solar Panel 1 [mA],0,,,,,");
+    QCOMPARE(rows[29], "Battery Charge,0,,,,,");
+  }
+
+  // Every command: one line on stderr naming the path and the reason, exit status 1, no output
+  // file left behind, and every log in the folder unchanged, bytes and time. check reads the
+  // valid limits file limits.csv of the folder.
   void failuresNameThePathAndLeaveNoOutput_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("log");
-    QTest::addColumn<QString>("out");  // empty: no -o (csv: standard output; report: beside)
+    QTest::addColumn<QString>("out");  // empty: no -o (report: beside; others: standard output)
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("reason");
-    for (const QString command : {"csv", "report"}) {
+    for (const QString command : {"csv", "report", "check", "stats"}) {
       const auto row = [&command](const char* name) -> QTestData& {
         return QTest::newRow(qPrintable(command + ": " + name)) << command;
       };
@@ -234,6 +344,16 @@ class TestCli : public QObject {
                               << "log.kss"
                               << "is the log itself";
     }
+    QTest::newRow("check: -o names the limits file") << "check"
+                                                     << "log.kss"
+                                                     << "limits.csv"
+                                                     << "limits.csv"
+                                                     << "is the limits file";
+    QTest::newRow("check: limits file missing") << "check"
+                                                << "log.kss"
+                                                << ""
+                                                << "missing-limits.csv"
+                                                << "No such file or directory";
     QTest::newRow("report: beside, onto a folder") << "report"
                                                    << "taken.kss"
                                                    << ""
@@ -258,11 +378,17 @@ class TestCli : public QObject {
       WriteAll(dir.filePath(name), logBytes);
       logs.append(test_support::Snapshot(dir.filePath(name)));
     }
+    WriteAll(dir.filePath("limits.csv"), "Startup Counter,,,10\n");
+    logs.append(test_support::Snapshot(dir.filePath("limits.csv")));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QVERIFY(QDir(dir.path()).mkdir("taken.tlm"));
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
 
     QStringList arguments{command, dir.filePath(log)};
+    if (command == "check") {
+      const bool limitsMissing = named == "missing-limits.csv";
+      arguments << "--limits" << dir.filePath(limitsMissing ? named : "limits.csv");
+    }
     if (!out.isEmpty()) arguments << "-o" << dir.filePath(out);
     const Run run = RunTool(arguments);
     QCOMPARE(run.exitCode, 1);
@@ -286,6 +412,13 @@ class TestCli : public QObject {
     QTest::newRow("report, two logs") << QStringList{"report", "a.kss", "b.kss"};
     QTest::newRow("report, -o without a name") << QStringList{"report", "a.kss", "-o"};
     QTest::newRow("report, two outputs") << QStringList{"report", "a.kss", "-o", "x", "-o", "y"};
+    QTest::newRow("check without --limits") << QStringList{"check", "a.kss"};
+    QTest::newRow("check, --limits without a name") << QStringList{"check", "a.kss", "--limits"};
+    QTest::newRow("check, two limits files")
+        << QStringList{"check", "a.kss", "--limits", "x", "--limits", "y"};
+    QTest::newRow("check, no log") << QStringList{"check", "--limits", "x"};
+    QTest::newRow("csv takes no limits") << QStringList{"csv", "a.kss", "--limits", "x"};
+    QTest::newRow("stats, two logs") << QStringList{"stats", "a.kss", "b.kss"};
   }
   void usageErrors() {
     QFETCH(QStringList, arguments);
@@ -300,6 +433,8 @@ class TestCli : public QObject {
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.startsWith("Usage: vantix-tlm csv LOG [-o OUT]"));
     QVERIFY(help.out.contains("\n       vantix-tlm report LOG [-o OUT]\n"));
+    QVERIFY(help.out.contains("\n       vantix-tlm check LOG --limits FILE [-o OUT]\n"));
+    QVERIFY(help.out.contains("\n       vantix-tlm stats LOG [-o OUT]\n"));
     const Run version = RunTool({"--version"});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, "vantix-tlm " + QByteArrayView(core::VersionText).toByteArray() + "\n");

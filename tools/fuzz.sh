@@ -17,7 +17,7 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWith
   >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
 
-targets=(fuzz_decode_frame fuzz_load_log fuzz_settings fuzz_names)
+targets=(fuzz_decode_frame fuzz_load_log fuzz_settings fuzz_names fuzz_limits)
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 run_target() {
   local target=$1 corpus=build-fuzz/corpus/$1
