@@ -72,8 +72,9 @@ class TestTexts : public QObject {
     QCOMPARE(Describe(core::ValueBoxUpdateFor(channel, value, showAll, ".")), update);
   }
 
-  void twoDecimalsTakeTheLocaleSeparator() {
-    QCOMPARE(core::TwoDecimalText(8.157, ","), std::string("8,16"));
+  void twoDecimalsTakeTheGivenSeparator() {
+    QCOMPARE(Describe(core::ValueBoxUpdateFor(16, 8.157, true, ",")), QString("set:8,16"));
+    QCOMPARE(Describe(core::ValueBoxUpdateFor(16, 2.5, true, "\u066B")), QString("set:2\u066B50"));
   }
 
   void rowsPerLabel_data() {

@@ -7,6 +7,7 @@
 
 #include "core/channels.h"
 #include "core/frame_decoder.h"
+#include "core/status_states.h"
 
 namespace tools {
 
@@ -41,13 +42,38 @@ void Lag(double& value, double target, double tau, std::int64_t step) {
   value = target + (value - target) * std::exp(-static_cast<double>(step) / tau);
 }
 
-// The raw field that decodes to the reading nearest `target`, clamped to the field's range.
-std::uint32_t RawOf(const core::ChannelInfo& info, double target) {
-  const double raw = info.Kind == core::ValueKind::Calibrated
-                         ? std::round((target - info.Offset) / info.Factor)
-                         : std::round(target);
-  const double maxRaw = std::ldexp(1.0, 8 * info.ByteCount) - 1;
-  return static_cast<std::uint32_t>(std::clamp(raw, 0.0, maxRaw));
+// The payload's power management: a schedule relative to the last command in the sun; in eclipse
+// a duty cycle, and none at all once the battery runs low.
+core::PowerMode PowerModeIn(bool sun, double battery) {
+  if (sun) return core::PowerMode::RelativeTime;
+  return battery < 7.4 ? core::PowerMode::Disabled : core::PowerMode::DutyCycle;
+}
+
+// The battery's charge state for the voltage the battery channel shows: charging in the sun until
+// nearly full, discharging in eclipse in the band that holds its voltage.
+core::BatteryCharge ChargeIn(bool sun, double battery) {
+  if (sun) return battery >= 8.0 ? core::BatteryCharge::Full : core::BatteryCharge::Charging;
+  if (battery >= 7.7) return core::BatteryCharge::DischargingAbove7_5V;
+  if (battery >= 7.3) return core::BatteryCharge::Discharging7_7To7_3V;
+  return core::BatteryCharge::DischargingBelow7_3V;
+}
+
+// The largest raw number the channel's field holds.
+double MaxRaw(const core::ChannelInfo& info) { return std::ldexp(1.0, 8 * info.ByteCount) - 1; }
+
+// What a sensor shows of `value`: nothing below its reading at raw 0 (a panel in the dark shows
+// the current sensor's zero, not less) nor above its full scale.
+double SensorReading(const core::ChannelInfo& info, double value) {
+  if (info.Kind == core::ValueKind::Raw) return std::clamp(value, 0.0, MaxRaw(info));
+  return std::clamp(value, info.Offset, MaxRaw(info) * info.Factor + info.Offset);
+}
+
+// The raw field that decodes to the reading nearest `reading`, a reading the field can hold: the
+// channel's calibration (raw * Factor + Offset) turned round.
+std::uint32_t RawOf(const core::ChannelInfo& info, double reading) {
+  const double raw =
+      info.Kind == core::ValueKind::Calibrated ? (reading - info.Offset) / info.Factor : reading;
+  return static_cast<std::uint32_t>(std::round(raw));
 }
 
 // CRC-16/CCITT (polynomial 0x1021, start 0xFFFF), the check word a frame travels with.
@@ -149,7 +175,8 @@ char* SampleBeacon::WriteTimestamp(char* out) const {
   return out;
 }
 
-void SampleBeacon::AppendFrameLines(std::string& out, std::int64_t count) {
+void SampleBeacon::AppendFrameLines(std::string& out, std::int64_t count,
+                                    std::vector<SampleFrame>* meant) {
   static constexpr char HexDigits[] = "0123456789ABCDEF";
   out.reserve(out.size() +
               static_cast<std::size_t>(std::max<std::int64_t>(count, 0)) * FrameLineLength);
@@ -199,8 +226,7 @@ void SampleBeacon::AppendFrameLines(std::string& out, std::int64_t count) {
     reading[17] = 3.3 + 0.02 * Noise();
     reading[18] = 5.0 + 0.02 * Noise();
     reading[19] = 7.5 + 0.25 * (battery - 7.8) + 0.02 * Noise();
-    // Power management: 0 full, 1 charging, 2 on battery, 3 battery low.
-    reading[20] = sun ? (battery >= 7.95 ? 0 : 1) : (battery < 7.4 ? 3 : 2);
+    reading[core::PowerMngmtChannel] = static_cast<double>(PowerModeIn(sun, battery));
     reading[21] = sun ? 3 + 1.2 * currentPhase + 0.4 * Noise() : 0.1 * Uniform();
     reading[22] = registerPage_;
     reading[23] = registerWraps_;
@@ -208,15 +234,22 @@ void SampleBeacon::AppendFrameLines(std::string& out, std::int64_t count) {
     reading[25] = scienceCounts_[0];
     reading[26] = healthWords_[1];
     reading[27] = scienceCounts_[1];
-    // Battery charge: 0 discharging, then 1 to 4 as the charge fills up.
-    reading[28] = !sun ? 0 : battery < 7.75 ? 1 : battery < 7.9 ? 2 : battery < 8.0 ? 3 : 4;
+    reading[core::BatteryChargeChannel] = static_cast<double>(ChargeIn(sun, battery));
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+      const auto index = static_cast<std::size_t>(channel);
+      reading[index] = SensorReading(Channels[index], reading[index]);
+    }
+    if (meant != nullptr) meant->push_back({busTime_, page, reading});
 
+    // Bytes 0-2 the bus time and byte 3 the page, then each channel of the page in its own
+    // little-endian bytes, as the channel table places it.
     std::array<std::uint8_t, FrameBytes> bytes{};
     bytes[0] = static_cast<std::uint8_t>(busTime_);
     bytes[1] = static_cast<std::uint8_t>(busTime_ >> 8);
     bytes[2] = static_cast<std::uint8_t>(busTime_ >> 16);
     bytes[3] = static_cast<std::uint8_t>(page);
-    for (int channel = page; channel < ChannelCount; channel += 4) {
+    for (int channel = 0; channel < ChannelCount; ++channel) {
+      if (core::PageOfChannel(channel) != page) continue;
       const core::ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
       const std::uint32_t raw = RawOf(info, reading[static_cast<std::size_t>(channel)]);
       for (int b = 0; b < info.ByteCount; ++b) {

@@ -8,8 +8,20 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/channels.h"
 
 namespace tools {
+
+// What one generated frame was meant to carry: its bus time, its data page and the reading meant
+// for every channel, of which only the page's channels are sent. The status channels' readings
+// are state numbers (core::PowerMode, core::BatteryCharge).
+struct SampleFrame {
+  std::uint32_t BusTime = 0;
+  int Page = 0;
+  std::array<double, core::ChannelCount> Readings{};
+};
 
 // Makes the lines of one sample log, as a ground station's receiver would have written them. A
 // frame line is "YYYY-MM-DD HH:MM:SS ", the frame marker, the frame's bytes as two upper-case hex
@@ -19,8 +31,12 @@ namespace tools {
 // The readings follow a simulated orbit: panel currents rise and fall with a slow spin in the sun
 // and drop to almost nothing in eclipse, temperatures and the battery voltage lag behind the
 // sun/eclipse cycle, supply voltages sit near their nominal values, counters creep up and the
-// payload words wander. Every calibrated reading is rounded to the nearest raw step and clamped
-// to what its field can hold.
+// payload words wander. The status channels say what the decoder shows for that orbit: the
+// battery charging (or full) in the sun and discharging in eclipse, in the band of its voltage;
+// the payload on a time schedule in the sun, on a duty cycle in eclipse and disabled when the
+// battery runs low. Each reading goes into its field through the channel table's calibration
+// turned round, rounded to the nearest raw step (and clamped to what the field can hold, which
+// the readings are made to stay within).
 //
 // The same seed gives the same lines, byte for byte, whatever the calls are split into: the
 // generator uses its own random numbers, not <random>'s distributions, which differ between
@@ -31,8 +47,10 @@ class SampleBeacon {
 
   // Appends `count` frame lines to `out`; nothing for a count of 0 or less. Frames go through data
   // pages 0, 1, 2, 3 in turn, carrying on from the previous call. Between frames both clocks move
-  // on by 10 to 30 seconds; the bus time wraps at 2^24 like the 24-bit counter it is.
-  void AppendFrameLines(std::string& out, std::int64_t count);
+  // on by 10 to 30 seconds; the bus time wraps at 2^24 like the 24-bit counter it is. When `meant`
+  // is given, what each frame was meant to carry is appended to it, one entry per line.
+  void AppendFrameLines(std::string& out, std::int64_t count,
+                        std::vector<SampleFrame>* meant = nullptr);
 
   // Appends a comment line ("# ...") naming the log, its seed and its start, then an empty line.
   void AppendHeaderLines(std::string& out);

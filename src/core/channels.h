@@ -67,6 +67,11 @@ inline constexpr std::array<ChannelInfo, ChannelCount> Channels{{
     {"Battery Charge   ", "", 13, 1, ValueKind::Raw, 0, 0},
 }};
 
+// The two status channels: their readings are states with texts of their own
+// (core/status_states.h), and on pages 1-3 they hold NotInPage.
+inline constexpr int PowerMngmtChannel = 20;
+inline constexpr int BatteryChargeChannel = 28;
+
 // The data page that carries channel `channel`.
 constexpr int PageOfChannel(int channel) { return channel % 4; }
 

@@ -40,8 +40,8 @@ int DecodeFrame(std::string_view frameText, FrameRecord& record) {
   record.BusTime = static_cast<std::int32_t>(FieldValue(frameText, 0, 3));
   const int page = static_cast<int>(FieldValue(frameText, 3, 1));
   if (page != 0) {
-    record.Values[20] = NotInPage;
-    record.Values[28] = NotInPage;
+    record.Values[PowerMngmtChannel] = NotInPage;
+    record.Values[BatteryChargeChannel] = NotInPage;
   }
   if (page > 3) return page;
   for (int channel = page; channel < ChannelCount; channel += 4) {

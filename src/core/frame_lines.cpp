@@ -29,11 +29,8 @@ void FrameHeadSink::FrameEnd() {
 }
 
 void LogScanner::Feed(std::string_view block) {
-  if (block.empty()) return;
-  if (skipLineFeed_) {
-    skipLineFeed_ = false;
-    if (block.front() == '\n') block.remove_prefix(1);
-  }
+  // Lines end at CR. The LF of a CR LF pair is left at the start of the next line: it cannot be
+  // part of a marker, so it changes no frame text, and a line that holds only it has no frame.
   while (!block.empty()) {
     const std::size_t lineEnd = block.find('\r');
     std::string_view segment = block.substr(0, lineEnd);
@@ -42,18 +39,10 @@ void LogScanner::Feed(std::string_view block) {
     if (lineEnd == std::string_view::npos) return;  // the line goes on in the next block
     EndLine();
     block.remove_prefix(lineEnd + 1);
-    if (block.empty()) {
-      skipLineFeed_ = true;  // a LF at the start of the next block completes this CR LF
-      return;
-    }
-    if (block.front() == '\n') block.remove_prefix(1);
   }
 }
 
-void LogScanner::Finish() {
-  EndLine();
-  skipLineFeed_ = false;
-}
+void LogScanner::Finish() { EndLine(); }
 
 // While the current line has no marker yet, looks for one in `segment` (the line's next bytes in
 // this block), including a marker that began in the previous block. On a find, reports the frame

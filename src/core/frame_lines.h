@@ -94,9 +94,8 @@ class LogScanner {
   void EndLine();
 
   FrameTextSink& sink_;
-  bool inFrame_ = false;       // the current line's marker has been found
-  bool skipLineFeed_ = false;  // the previous block ended with CR: a leading LF belongs to it
-  std::string carry_;          // the tail of the current line while its marker is not found yet
+  bool inFrame_ = false;  // the current line's marker has been found
+  std::string carry_;     // the tail of the current line while its marker is not found yet
 };
 
 }  // namespace core

@@ -4,23 +4,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/status_states.h"
+
 namespace core {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> PowerStates = {"DISABLED", "DUTY CYCLE", "REL TIME MODE",
-                                                         "ABS TIME MODE"};
-constexpr std::array<std::string_view, 5> ChargeStates = {
-    "CHARGING", "FULL", "DISCHARGING >7.5V", "DISCHARGING 7.7-7.3V", "DISCHARGING <7.3V"};
-
-bool IsStatusChannel(int channel) { return channel == 20 || channel == 28; }
-
-std::string NumberText(const core::ChannelValue& value, std::string_view decimalSeparator) {
-  if (const auto* integer = std::get_if<std::int32_t>(&value)) return std::to_string(*integer);
-  return TwoDecimalText(std::get<double>(value), decimalSeparator);
+bool IsStatusChannel(int channel) {
+  return channel == core::PowerMngmtChannel || channel == core::BatteryChargeChannel;
 }
-
-}  // namespace
 
 std::string TwoDecimalText(double value, std::string_view decimalSeparator) {
   std::array<char, 400> digits{};  // room for the largest double in fixed notation
@@ -34,13 +26,12 @@ std::string TwoDecimalText(double value, std::string_view decimalSeparator) {
   return out;
 }
 
-std::string_view StateText(int channel, std::int32_t state) {
-  if (channel == 20 && state >= 0 && state < std::ssize(PowerStates))
-    return PowerStates[std::size_t(state)];
-  if (channel == 28 && state >= 0 && state < std::ssize(ChargeStates))
-    return ChargeStates[std::size_t(state)];
-  return {};
+std::string NumberText(const core::ChannelValue& value, std::string_view decimalSeparator) {
+  if (const auto* integer = std::get_if<std::int32_t>(&value)) return std::to_string(*integer);
+  return TwoDecimalText(std::get<double>(value), decimalSeparator);
 }
+
+}  // namespace
 
 ValueBoxUpdate ValueBoxUpdateFor(int channel, const core::ChannelValue& value, bool showAll,
                                  std::string_view decimalSeparator) {
