@@ -127,7 +127,7 @@ class TestTexts : public QObject {
     QTest::addColumn<QString>("button");     // "-", "shown" or "hidden"
     QTest::newRow("empty file") << QByteArray() << "-"
                                 << "-";
-    QTest::newRow("example file")
+    QTest::newRow("comment, HEXFILE, image path and button")
         << QByteArray(
                "#decoder settings\r\nHEXFILE=NO\r\nimage_path = /home/u/Shots/\r\n"
                "SCREENSHOT=Yes\r\n")
