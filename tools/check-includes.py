@@ -31,7 +31,8 @@ LAYERS = [
     ("texts", ["value_text", "bus_time_text", "status_states", "value_box_text", "channel_names",
                "decimal_separator", "chart_points", "chart_series", "bus_time_axis"]),
     ("outputs", ["tlm_report", "tlm_report_writer", "csv_table", "chart_export", "file_paths",
-                 "screenshot_names", "settings_file", "output_file"]),
+                 "screenshot_names", "settings_file", "output_file", "channel_limits",
+                 "limits_check", "channel_statistics"]),
 ]
 LAYER_OF = {module: index for index, (_, modules) in enumerate(LAYERS) for module in modules}
 
