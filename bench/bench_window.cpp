@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <string>
 
 #include "app/channel_chart.h"
-#include "app/frame_sources.h"
 #include "app/main_window.h"
 #include "core/frame_table.h"
 #include "tools/sample_log.h"
@@ -27,14 +27,25 @@ std::string SampleLog(std::int64_t frames) {
   return log;
 }
 
+// The window over a program folder of its own, so that nothing is read or written beside the
+// benchmark program.
+struct Window {
+  QTemporaryDir programFolder;
+  app::MainWindow main{programFolder.path()};
+
+  QPlainTextEdit& PasteBox() { return *main.findChild<QPlainTextEdit*>("pasteBox"); }
+  app::ChannelChart& Chart() { return *main.findChild<app::ChannelChart*>("chart"); }
+};
+
 // The whole work of one keystroke in a paste box holding 999 frame lines: every line decoded
 // again, frame 1 shown and channel 1 charted.
 void BM_PasteKeystroke999(benchmark::State& state) {
-  app::Form1 form;
-  form.show();
-  form.Text5->setPlainText(QString::fromStdString(SampleLog(FullTable)));
+  Window window;
+  window.main.show();
+  QPlainTextEdit& pasteBox = window.PasteBox();
+  pasteBox.setPlainText(QString::fromStdString(SampleLog(FullTable)));
   for (auto _ : state) {
-    app::LoadPastedText(form);
+    emit pasteBox.textChanged();
   }
   state.SetItemsProcessed(state.iterations() * FullTable);
 }
@@ -45,17 +56,19 @@ BENCHMARK(BM_PasteKeystroke999)->Unit(benchmark::kMillisecond);
 // two are charted in turn so that every call replaces the series. With the argument 1 the chart
 // is also painted, as the screen would show it.
 void BM_ShowChart999(benchmark::State& state) {
-  app::Form1 form;
-  form.show();
-  form.Text5->setPlainText(QString::fromStdString(SampleLog(FullTable)));
+  Window window;
+  window.main.show();
+  window.PasteBox().setPlainText(QString::fromStdString(SampleLog(FullTable)));
+  app::ChannelChart& chart = window.Chart();
+  QChartView& plot = *chart.findChild<QChartView*>();
   const bool paint = state.range(0) == 1;
   int channel = 20;
   for (auto _ : state) {
-    app::ShowChart(form, channel);
-    if (paint) form.MSChart1->repaint();
+    app::ShowChart(chart, window.main.Frames(), channel);
+    if (paint) plot.repaint();
     channel = channel == 20 ? 28 : 20;
   }
-  state.counters["points"] = form.MSChart1->RowCount();
+  state.counters["points"] = chart.RowCount();
 }
 BENCHMARK(BM_ShowChart999)->Arg(0)->Arg(1)->ArgName("painted")->Unit(benchmark::kMillisecond);
 
@@ -67,12 +80,12 @@ void BM_OpenLog999(benchmark::State& state) {
   file.open(QIODevice::WriteOnly);
   file.write(QByteArray::fromStdString(SampleLog(FullTable)));
   file.close();
-  app::Form1 form;
-  form.show();
+  Window window;
+  window.main.show();
   for (auto _ : state) {
-    form.OpenChosenLogFile(path);
+    window.main.OpenChosenLogFile(path);
   }
-  state.counters["frames"] = form.Frames().Count();
+  state.counters["frames"] = window.main.Frames().Count();
   state.counters["report_bytes"] =
       static_cast<double>(QFileInfo(dir.filePath("beacon.tlm")).size());
 }
@@ -80,9 +93,10 @@ BENCHMARK(BM_OpenLog999)->Unit(benchmark::kMillisecond);
 
 // From nothing to the shown window, its start-up sequence included.
 void BM_StartUpToShownWindow(benchmark::State& state) {
+  const QTemporaryDir programFolder;
   for (auto _ : state) {
-    app::Form1 form;
-    form.show();
+    app::MainWindow window(programFolder.path());
+    window.show();
     QApplication::processEvents();
   }
 }

@@ -149,8 +149,9 @@ class TestUserFolders : public QObject {
     const QString program =
         QDir::isAbsolutePath(programFolder) ? programFolder : folders.Path(programFolder);
 
-    app::Form1 window(program);
-    QCOMPARE(!window.Command1->isHidden(), buttonShown);
+    app::MainWindow window(program);
+    QCOMPARE(!window.findChild<QPushButton*>(QStringLiteral("captureButton"))->isHidden(),
+             buttonShown);
     const QString expected = QDir::isAbsolutePath(imagePath) ? imagePath : folders.Path(imagePath);
     QCOMPARE(window.Paths().ImagePath, Bytes(expected));
     QCOMPARE(QFileInfo::exists(folders.Path(QStringLiteral("home/Pictures"))),

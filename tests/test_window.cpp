@@ -1,11 +1,12 @@
-// The main window, offscreen: start-up, loading, browsing, the hold mode, the paste box, the
-// chart and its selectors.
+// The main window, offscreen: its layout, start-up, loading, browsing, the hold mode, the paste
+// box, the chart and its selectors, the report, the capture and the Info window. Controls are
+// found by their objectName, as a user finds them by what they are.
 
 #include <QAction>
+#include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,19 +14,21 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <memory>
 
-#include "app/about_window.h"
 #include "app/channel_chart.h"
 #include "app/desktop.h"
 #include "app/frame_sources.h"
-#include "app/frame_view.h"
+#include "app/info_window.h"
 #include "app/main_window.h"
 #include "core/channels.h"
-#include "core/screenshot_names.h"
-
-using app::Form1;
+#include "test_support.h"
 
 namespace {
+
+using test_support::Snapshot;
+using test_support::WriteAll;
 
 // The fixture log, copied into a folder of its own: loading it writes its report beside it.
 QString BrowseLogCopy() {
@@ -36,6 +39,69 @@ QString BrowseLogCopy() {
 }
 const QString BrowseLog = BrowseLogCopy();
 const QString Marker = QStringLiteral("vantix.sat    ");
+const QString ExampleFrame = QString::fromLatin1(test_support::ExampleFrame);
+
+// The child of `parent` named `name`; a missing one ends the test program at once, by name.
+template <typename T>
+T* Find(const QObject& parent, const QString& name) {
+  T* found = parent.findChild<T*>(name);
+  if (found == nullptr) {
+    qFatal("No %s named \"%s\"", T::staticMetaObject.className(), qPrintable(name));
+  }
+  return found;
+}
+
+// A main window over a program folder of its own, a temporary one: its settings file is read
+// from there and its captures go there, never beside the test binary.
+class Window {
+ public:
+  // `settings`, when given, is written as the settings file before the window starts.
+  explicit Window(const QByteArray& settings = {}) {
+    if (!settings.isEmpty()) WriteAll(programFolder_.filePath("conf.ini"), settings);
+    main_ = std::make_unique<app::MainWindow>(programFolder_.path());
+  }
+
+  app::MainWindow& Main() { return *main_; }
+  QString ProgramFolder() const { return programFolder_.path(); }
+
+  template <typename T = QLineEdit>
+  T* Child(const QString& name) const {
+    return Find<T>(*main_, name);
+  }
+  QString Text(const QString& box) const { return Child<QLineEdit>(box)->text(); }
+  QAction* Action(const QString& name) const { return Child<QAction>(name); }
+  QRadioButton* Selector(int channel) const {
+    return Child<QRadioButton>("selector" + QString::number(channel));
+  }
+  QLabel* ChannelName(int channel) const {
+    return Child<QLabel>("channelName" + QString::number(channel));
+  }
+  QLineEdit* ValueBox(int channel) const { return Child("valueBox" + QString::number(channel)); }
+  QLabel* Unit(int channel) const { return Child<QLabel>("unit" + QString::number(channel)); }
+  app::ChannelChart* Chart() const { return Child<app::ChannelChart>("chart"); }
+
+  void Open(const QString& log) { main_->OpenChosenLogFile(log); }
+  void Browse(int position) { Child<QScrollBar>("frameBrowser")->setValue(position); }
+
+  QStringList ValueTexts() const {
+    QStringList texts;
+    for (int i = 0; i < core::ChannelCount; ++i) texts << ValueBox(i)->text();
+    return texts;
+  }
+
+  // The value-box texts as "channel=text" for every box that is not empty.
+  QStringList Shown() const {
+    QStringList shown;
+    for (int i = 0; i < core::ChannelCount; ++i) {
+      if (!ValueBox(i)->text().isEmpty()) shown << QString::number(i) + "=" + ValueBox(i)->text();
+    }
+    return shown;
+  }
+
+ private:
+  QTemporaryDir programFolder_;  // outlives the window
+  std::unique_ptr<app::MainWindow> main_;
+};
 
 // The message boxes the window showed, and the answer the open-file dialog gives.
 struct FakeDesktop {
@@ -53,30 +119,6 @@ struct FakeDesktop {
   }
 };
 
-QStringList ValueTexts(const Form1& form) {
-  QStringList texts;
-  for (QLineEdit* box : form.Text1) texts << box->text();
-  return texts;
-}
-
-// The value-box texts as "channel=text" for every box that is not empty.
-QStringList Shown(const Form1& form) {
-  QStringList shown;
-  for (int i = 0; i < core::ChannelCount; ++i) {
-    const QString text = form.Text1[static_cast<std::size_t>(i)]->text();
-    if (!text.isEmpty()) shown << QString::number(i) + "=" + text;
-  }
-  return shown;
-}
-
-void Browse(Form1& form, int position) { form.HScroll1->setValue(position); }
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // A stand-in converter on the PATH that writes its arguments, one per line, beside itself.
 struct FakeConverter {
   QTemporaryDir dir;
@@ -85,9 +127,9 @@ struct FakeConverter {
   explicit FakeConverter(bool installed = true) {
     if (installed) {
       const QString script = dir.filePath("nconvert");
-      WriteFile(script,
-                "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
-                "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+      WriteAll(script,
+               "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+               "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
       QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     // Without the converter the PATH holds only the empty folder, so none is found.
@@ -106,14 +148,26 @@ struct FakeConverter {
   }
 };
 
-QList<app::Form2*> InfoWindows() {
-  QList<app::Form2*> windows;
+QList<app::InfoWindow*> InfoWindows() {
+  QList<app::InfoWindow*> windows;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* info = qobject_cast<app::Form2*>(widget); info && info->isVisible()) {
+    if (auto* info = qobject_cast<app::InfoWindow*>(widget); info && info->isVisible()) {
       windows << info;
     }
   }
   return windows;
+}
+
+// `text` with "<folder>" standing for the path of `folder`.
+QString InFolder(QString text, const QTemporaryDir& folder) {
+  return text.replace(QLatin1String("<folder>"), folder.path());
+}
+
+// The channel whose row `control` belongs to, from its objectName ("selector16" gives 16).
+int ChannelOf(const QWidget* control) {
+  QString name = control->objectName();
+  name.remove(QRegularExpression("^\\D+"));
+  return name.toInt();
 }
 
 }  // namespace
@@ -124,6 +178,10 @@ class TestWindow : public QObject {
   FakeDesktop desktop_;
 
  private slots:
+  // A window without a settings file beside it looks in the user's configuration folders; the
+  // test mode of QStandardPaths keeps the tester's own settings out.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
   void init() {
     desktop_.openedUrls.clear();
     desktop_.messages.clear();
@@ -131,454 +189,551 @@ class TestWindow : public QObject {
   }
 
   void startUpState() {
-    Form1 form;
-    QCOMPARE(form.windowTitle(), QStringLiteral("VANTIX Telemetry Decoder"));
-    QCOMPARE(form.ClientArea->size(), QSize(856, 654));
-    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    Window window;
+    app::MainWindow& main = window.Main();
+    QCOMPARE(main.windowTitle(), QStringLiteral("VANTIX Telemetry Decoder"));
+    QCOMPARE(window.Child<QWidget>("clientArea")->size(), QSize(856, 654));
+    QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
     for (int i = 0; i < core::ChannelCount; ++i) {
-      const auto index = static_cast<std::size_t>(i);
-      QCOMPARE(form.Label1[index]->text().size(), i == 20 ? 12 : 17);
-      QCOMPARE(form.Label2[index]->text(), QString::fromLatin1(core::Channels[index].Unit));
-      QVERIFY(!form.Option1[index]->isChecked());
-      QVERIFY(!form.Option1[index]->autoExclusive());
-      QVERIFY(form.Text1[index]->text().isEmpty());
+      const auto& channel = core::Channels[static_cast<std::size_t>(i)];
+      QCOMPARE(window.ChannelName(i)->text(), QString::fromLatin1(channel.Name));
+      QCOMPARE(window.Unit(i)->text(), QString::fromLatin1(channel.Unit));
+      QVERIFY(!window.Selector(i)->isChecked());
+      QVERIFY(!window.Selector(i)->autoExclusive());
+      QVERIFY(window.ValueBox(i)->text().isEmpty());
+      QVERIFY(window.ValueBox(i)->isReadOnly());
     }
-    QVERIFY(form.MnuShowAll->isChecked());
-    QVERIFY(form.WriteTLMFile->isChecked());
-    QVERIFY(!form.Command1->isHidden());
-    QVERIFY(form.Picture2->isHidden());
-    QCOMPARE(form.HScroll1->maximum(), 32767);
-    QVERIFY(!form.HScroll1->hasTracking());
-    QVERIFY(form.Text2->text().isEmpty());
-    QVERIFY(form.Frame1->title().isEmpty());
-    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
-    QCOMPARE(form.Paths().ImagePath, folder + "/");
+    for (const char* setting : {"showAllValuesAction", "writeReportAction"}) {
+      QAction* action = window.Action(setting);
+      QVERIFY(action->isChecked());
+      action->trigger();
+      QVERIFY(!action->isChecked());
+      action->trigger();  // two clicks leave the mark as it was
+      QVERIFY(action->isChecked());
+    }
+    QVERIFY(!window.Child<QPushButton>("captureButton")->isHidden());
+    auto* browser = window.Child<QScrollBar>("frameBrowser");
+    QCOMPARE(browser->maximum(), 32767);
+    QVERIFY(!browser->hasTracking());
+    QVERIFY(window.Text("frameCounter").isEmpty());
+    QVERIFY(window.Chart()->title().isEmpty());
+    QCOMPARE(main.Paths().ImagePath, window.ProgramFolder().toStdString() + "/");
+    QCOMPARE(window.Chart()->findChild<QChartView*>()->toolTip(),
+             QStringLiteral("graphical value"));
   }
 
-  void layoutPlacesTheOddControls() {
-    Form1 form;
-    QCOMPARE(form.Text5->geometry(), QRect(8, 8, 841, 65));
-    QCOMPARE(form.Text1[20]->geometry(), QRect(112, 24, 97, 19));
-    QCOMPARE(form.Label1[13]->width(), 81);
-    QCOMPARE(form.Label2[21]->geometry().topLeft(), QPoint(176, 64));  // above its row
-    QCOMPARE(form.Label2[21]->parentWidget(), form.Text1[21]->parentWidget());
-    // The units of 20 and 28 lie on the window outside the client area, never seen.
-    QCOMPARE(form.Label2[20]->parentWidget(), form.ClientArea);
-    QVERIFY(!form.ClientArea->rect().intersects(form.Label2[20]->geometry()));
-    QVERIFY(!form.ClientArea->rect().intersects(form.Label2[28]->geometry()));
-    QCOMPARE(form.MSChart1->toolTip(), QStringLiteral("graphical value"));
-    QCOMPARE(form.HScroll1->geometry(), QRect(776, 624, 73, 25));
+  // Every control of a channel row lies inside its group, and every group inside the client area.
+  // A unit stands at the end of its row (Payload Curr's apart), except the five without text that
+  // lie out of sight: below their group's lower edge or on the window outside the client area.
+  void channelRowsLieInsideTheirGroups() {
+    Window window;
+    auto* client = window.Child<QWidget>("clientArea");
+    QList<int> unitsOutOfSight;
+    for (int i = 0; i < core::ChannelCount; ++i) {
+      const QByteArray channel = "channel " + QByteArray::number(i);
+      auto* group = qobject_cast<QGroupBox*>(window.Selector(i)->parentWidget());
+      QVERIFY2(group != nullptr, channel);
+      QVERIFY2(client->rect().contains(group->geometry()), channel);
+      for (QWidget* control : std::initializer_list<QWidget*>{
+               window.Selector(i), window.ChannelName(i), window.ValueBox(i)}) {
+        QCOMPARE(control->parentWidget(), group);
+        QVERIFY2(group->rect().contains(control->geometry()),
+                 channel + " " + control->objectName().toLatin1());
+      }
+      QLabel* unit = window.Unit(i);
+      const QWidget* unitParent = unit->parentWidget();
+      if (unitParent == group && group->rect().contains(unit->geometry())) {
+        // Right of the value box; in Health 2 and Data Page the two touch.
+        QVERIFY2(unit->x() >= window.ValueBox(i)->geometry().right(), channel);
+        if (i != 21) QCOMPARE(unit->y(), window.ValueBox(i)->y());
+        continue;
+      }
+      QVERIFY2(unit->text().isEmpty(), channel);  // no unit text is lost
+      QVERIFY2(unitParent == group || unitParent == client, channel);
+      QVERIFY2(!unitParent->rect().intersects(unit->geometry()), channel);
+      unitsOutOfSight << i;
+    }
+    QCOMPARE(unitsOutOfSight, (QList<int>{20, 24, 25, 26, 28}));
+    QCOMPARE(window.Unit(20)->parentWidget(), client);
+    QCOMPARE(window.Unit(28)->parentWidget(), client);
+  }
+
+  // A row's controls share one top; in the groups of four rows the rows are 16 pixels apart, and
+  // in every group at least that far, so no row overlaps the next.
+  void channelRowsLieSixteenPixelsApart() {
+    Window window;
+    QMap<QWidget*, QList<int>> rowTops;
+    for (int i = 0; i < core::ChannelCount; ++i) {
+      const int top = window.Selector(i)->y();
+      QCOMPARE(window.ChannelName(i)->y(), top);
+      QCOMPARE(window.ValueBox(i)->y(), top);
+      rowTops[window.Selector(i)->parentWidget()] << top;
+    }
+    QCOMPARE(rowTops.size(), 7);
+    for (QList<int> tops : rowTops) {
+      std::sort(tops.begin(), tops.end());
+      for (qsizetype k = 1; k < tops.size(); ++k) {
+        const int gap = tops[k] - tops[k - 1];
+        QVERIFY(gap >= 16);
+        if (tops.size() == 4) QCOMPARE(gap, 16);
+      }
+    }
+  }
+
+  void groupsHoldTheirChannelsTopToBottom_data() {
+    QTest::addColumn<QList<int>>("channels");
+    QTest::newRow("Health 0") << QList<int>{8, 9, 10, 11};
+    QTest::newRow("Health 1") << QList<int>{12, 13, 14, 15};
+    QTest::newRow("Health 2") << QList<int>{16, 17, 18, 19};
+    QTest::newRow("Health 3") << QList<int>{20, 28, 21, 22, 23};
+    QTest::newRow("Solar Current") << QList<int>{0, 1, 2, 3};
+    QTest::newRow("Solar Temp") << QList<int>{4, 5, 6, 7};
+    QTest::newRow("Data Page") << QList<int>{24, 25, 26, 27};
+  }
+  void groupsHoldTheirChannelsTopToBottom() {
+    QFETCH(QList<int>, channels);
+    Window window;
+    const QString caption = QString::fromLatin1(QTest::currentDataTag());
+    QGroupBox* group = nullptr;
+    for (QGroupBox* box : window.Main().findChildren<QGroupBox*>()) {
+      if (box->title() == caption) group = box;
+    }
+    QVERIFY(group != nullptr);
+    QList<QRadioButton*> selectors = group->findChildren<QRadioButton*>();
+    std::sort(selectors.begin(), selectors.end(),
+              [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    QList<int> shown;
+    for (const QRadioButton* selector : selectors) shown << ChannelOf(selector);
+    QCOMPARE(shown, channels);
+  }
+
+  // Payload Curr's "mA" stands above its value box and to the right of it, further right than
+  // the units of its group's other rows.
+  void payloadCurrentUnitStandsAboveAndRightOfItsBox() {
+    Window window;
+    QLabel* unit = window.Unit(21);
+    const QRect box = window.ValueBox(21)->geometry();
+    QCOMPARE(unit->text(), QStringLiteral("mA"));
+    QCOMPARE(unit->parentWidget(), window.ValueBox(21)->parentWidget());
+    QVERIFY(unit->geometry().center().y() < box.top());
+    QVERIFY(unit->x() > box.right());
+    QVERIFY(unit->x() > window.Unit(22)->x());
   }
 
   void logLoadedAndBrowsed() {
-    Form1 form;
-    form.OpenChosenLogFile(BrowseLog);
-    QCOMPARE(form.Frames().Count(), 6);
-    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());
-    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
-    QCOMPARE(form.HScroll1->minimum(), 1);
-    QCOMPARE(form.HScroll1->maximum(), 6);
-    QCOMPARE(form.Text3[1]->text(), Marker + "87D61200640058023F4402BC0202023412");
-    QCOMPARE(form.Text3[0]->text(), QStringLiteral("1234567 sec   [14d 06:56:07]"));
-    QCOMPARE(Shown(form), (QStringList{"0=93.32", "4=18.32", "8=63", "12=17.17", "16=8.16",
-                                       "20=REL TIME MODE", "24=4660", "28=DISCHARGING >7.5V"}));
-    Browse(form, 3);
-    QCOMPARE(form.Text2->text(), QStringLiteral("#3 / 6"));
-    QCOMPARE(form.Text3[0]->text(), QStringLiteral("0 sec   [00d 00:00:00]"));
-    QVERIFY(Shown(form).contains("14=1302.14"));
+    Window window;
+    window.Open(BrowseLog);
+    QCOMPARE(window.Main().Frames().Count(), 6);
+    QCOMPARE(window.Main().Frames().LogPath(), BrowseLog.toStdString());
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
+    QCOMPARE(window.Child<QScrollBar>("frameBrowser")->minimum(), 1);
+    QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), 6);
+    QCOMPARE(window.Text("rawLineBox"), ExampleFrame);
+    QCOMPARE(window.Text("busTimeBox"), QStringLiteral("1234567 sec   [14d 06:56:07]"));
+    QCOMPARE(window.Shown(), (QStringList{"0=93.32", "4=18.32", "8=63", "12=17.17", "16=8.16",
+                                          "20=REL TIME MODE", "24=4660", "28=DISCHARGING >7.5V"}));
+    window.Browse(3);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#3 / 6"));
+    QCOMPARE(window.Text("busTimeBox"), QStringLiteral("0 sec   [00d 00:00:00]"));
+    QVERIFY(window.Shown().contains("14=1302.14"));
   }
 
   void holdModeKeepsOrEmptiesAbsentChannels() {
-    Form1 form;
-    form.OpenChosenLogFile(BrowseLog);  // frame 1, page 0, is on show
-    const QStringList page0 = ValueTexts(form);
-    Browse(form, 3);  // page 2 with "Show all Values" on: the page-0 boxes keep their texts
+    Window window;
+    window.Open(BrowseLog);  // frame 1, page 0, is on show
+    const QStringList page0 = window.ValueTexts();
+    window.Browse(3);  // page 2 with "Show all Values" on: the page-0 boxes keep their texts
     QStringList expected = page0;
-    for (int i : {2, 6, 10, 14, 18, 22, 26}) expected[i] = ValueTexts(form)[i];
+    for (int i : {2, 6, 10, 14, 18, 22, 26}) expected[i] = window.ValueTexts()[i];
     expected[20] = expected[28] = QString();  // NotInPage empties the status boxes
-    QCOMPARE(ValueTexts(form), expected);
+    QCOMPARE(window.ValueTexts(), expected);
 
-    form.MnuShowAll->trigger();  // the mode changes, no box does
-    QVERIFY(!form.MnuShowAll->isChecked());
-    QCOMPARE(ValueTexts(form), expected);
-    Browse(form, 2);  // page 1 with the mark cleared: only its own channels
-    QCOMPARE(Shown(form), (QStringList{"1=94.28", "5=17.91", "9=63", "13=17.02", "17=8.82",
-                                       "21=1.76", "25=4660"}));
+    QAction* showAll = window.Action("showAllValuesAction");
+    showAll->trigger();  // the mode changes, no box does
+    QVERIFY(!showAll->isChecked());
+    QCOMPARE(window.ValueTexts(), expected);
+    window.Browse(2);  // page 1 with the mark cleared: only its own channels
+    QCOMPARE(window.Shown(), (QStringList{"1=94.28", "5=17.91", "9=63", "13=17.02", "17=8.82",
+                                          "21=1.76", "25=4660"}));
   }
 
   void statusValuesAndReadingsOfOne() {
-    Form1 form;
-    form.MnuShowAll->trigger();
-    form.OpenChosenLogFile(BrowseLog);
-    Browse(form, 4);  // power state 7 has no text: its number; charge state 4 has one
-    QVERIFY(Shown(form).contains("20=7"));
-    QVERIFY(Shown(form).contains("28=DISCHARGING <7.3V"));
-    Browse(form, 5);  // a calibrated value of exactly 1.0 is a reading
-    QVERIFY(Shown(form).contains("15=1.00"));
-    Browse(form, 6);  // raw readings of 1 are readings too
-    QCOMPARE(Shown(form), (QStringList{"0=-1.76", "4=-14.92", "8=1", "12=-15.02", "16=-0.03",
-                                       "20=DUTY CYCLE", "24=1", "28=CHARGING"}));
+    Window window;
+    window.Action("showAllValuesAction")->trigger();
+    window.Open(BrowseLog);
+    window.Browse(4);  // power state 7 has no text: its number; charge state 4 has one
+    QVERIFY(window.Shown().contains("20=7"));
+    QVERIFY(window.Shown().contains("28=DISCHARGING <7.3V"));
+    window.Browse(5);  // a calibrated value of exactly 1.0 is a reading
+    QVERIFY(window.Shown().contains("15=1.00"));
+    window.Browse(6);  // raw readings of 1 are readings too
+    QCOMPARE(window.Shown(), (QStringList{"0=-1.76", "4=-14.92", "8=1", "12=-15.02", "16=-0.03",
+                                          "20=DUTY CYCLE", "24=1", "28=CHARGING"}));
   }
 
   void browserIgnoresPositionsBeyondTheLoad() {
-    Form1 form;
-    Browse(form, 500);  // before any load
-    QVERIFY(form.Text2->text().isEmpty());
-    form.OpenChosenLogFile(BrowseLog);
-    app::OnFrameBrowserChanged(form, 7);
-    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
-    app::OnFrameBrowserChanged(form, 0);
-    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
+    Window window;
+    window.Browse(500);  // before any load
+    QVERIFY(window.Text("frameCounter").isEmpty());
+    window.Open(BrowseLog);
+    auto* browser = window.Child<QScrollBar>("frameBrowser");
+    emit browser->valueChanged(7);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
+    emit browser->valueChanged(0);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
   }
 
   void droppedFileIsOpenedAsIfChosen() {
-    Form1 form;
+    Window window;
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(BrowseLog)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &enter);
+    QCoreApplication::sendEvent(&window.Main(), &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &drop);
-    QCOMPARE(form.Frames().Count(), 6);
-    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());
-    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
+    QCoreApplication::sendEvent(&window.Main(), &drop);
+    QCOMPARE(window.Main().Frames().Count(), 6);
+    QCOMPARE(window.Main().Frames().LogPath(), BrowseLog.toStdString());
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
   }
 
   void counterNamesTheFrameOnShowAfterALoad() {
-    Form1 form;
-    form.OpenChosenLogFile(BrowseLog);
-    Browse(form, 5);
-    form.OpenChosenLogFile(BrowseLog);
-    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 6"));
-    QCOMPARE(form.HScroll1->value(), 1);
+    Window window;
+    window.Open(BrowseLog);
+    window.Browse(5);
+    window.Open(BrowseLog);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
+    QCOMPARE(window.Child<QScrollBar>("frameBrowser")->value(), 1);
   }
 
   void loadWithoutFramesShowsNoOldFrame() {
     QTemporaryDir dir;
     const QString empty = dir.filePath("empty.txt");
-    WriteFile(empty, "no frames here\r\n");
-    Form1 form;
-    form.MnuShowAll->trigger();
-    form.OpenChosenLogFile(BrowseLog);
-    form.OpenChosenLogFile(empty);
+    WriteAll(empty, "no frames here\r\n");
+    Window window;
+    window.Action("showAllValuesAction")->trigger();
+    window.Open(BrowseLog);
+    window.Open(empty);
     QVERIFY(desktop_.messages.isEmpty());
-    QCOMPARE(form.Frames().Count(), 0);
-    QCOMPARE(form.Text2->text(), QStringLiteral("#0 / 0"));
-    QVERIFY(form.Text3[0]->text().isEmpty());
-    QVERIFY(form.Text3[1]->text().isEmpty());
-    QVERIFY(Shown(form).isEmpty());
+    QCOMPARE(window.Main().Frames().Count(), 0);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#0 / 0"));
+    QVERIFY(window.Text("busTimeBox").isEmpty());
+    QVERIFY(window.Text("rawLineBox").isEmpty());
+    QVERIFY(window.Shown().isEmpty());
   }
 
   void unreadableLogChangesNothing_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing.txt"
-                             << "No such file or directory";
-    QTest::newRow("folder") << "."
-                            << "Is a directory";
+    QTest::newRow("a log that is not there") << "missing.txt"
+                                             << "No such file or directory";
+    QTest::newRow("a folder chosen as the log") << "."
+                                                << "Is a directory";
   }
   void unreadableLogChangesNothing() {
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QTemporaryDir dir;
-    Form1 form;
-    form.OpenChosenLogFile(BrowseLog);
-    Browse(form, 2);
-    const QStringList before = ValueTexts(form);
+    Window window;
+    window.Open(BrowseLog);
+    window.Browse(2);
+    const QStringList before = window.ValueTexts();
     const QString path = dir.filePath(name);
     desktop_.chosenFile = path;
-    form.MenuTextFileOpen->trigger();
+    window.Action("openAction")->trigger();
     QCOMPARE(desktop_.messages.size(), 1);
-    QVERIFY(desktop_.messages[0].contains(path));
-    QVERIFY(desktop_.messages[0].contains(reason));
-    QCOMPARE(form.Frames().Count(), 6);
-    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());
-    QCOMPARE(ValueTexts(form), before);
-    QCOMPARE(form.Text2->text(), QStringLiteral("#2 / 6"));
+    QVERIFY(desktop_.messages[0].contains(path + " cannot be read: " + reason));
+    QCOMPARE(window.Main().Frames().Count(), 6);
+    QCOMPARE(window.Main().Frames().LogPath(), BrowseLog.toStdString());
+    QCOMPARE(window.ValueTexts(), before);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#2 / 6"));
   }
 
   void cancelledDialogChangesNothing() {
-    Form1 form;
-    form.OpenChosenLogFile(BrowseLog);
-    const QStringList before = ValueTexts(form);
-    form.MenuTextFileOpen->trigger();  // the dialog answers "" : cancelled
-    QCOMPARE(form.Frames().Count(), 6);
-    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());
-    QVERIFY(core::IsPresent(form.Frames().Frame(1).Values[0]));
-    QCOMPARE(ValueTexts(form), before);
+    Window window;
+    window.Open(BrowseLog);
+    const QStringList before = window.ValueTexts();
+    window.Action("openAction")->trigger();  // the dialog answers "" : cancelled
+    QCOMPARE(window.Main().Frames().Count(), 6);
+    QCOMPARE(window.Main().Frames().LogPath(), BrowseLog.toStdString());
+    QVERIFY(core::IsPresent(window.Main().Frames().Frame(1).Values[0]));
+    QCOMPARE(window.ValueTexts(), before);
   }
 
-  void moreThan999FramesAreCountedInTheStatusLine() {
+  // One load holds 999 frames; the frame lines beyond are counted in the status line, and the
+  // log is left as it was.
+  void framesBeyondOneLoadAreCountedInTheStatusLine_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("four frame lines past the limit") << 1003;
+    QTest::newRow("a log of 100000 frame lines") << 100'000;
+  }
+  void framesBeyondOneLoadAreCountedInTheStatusLine() {
+    QFETCH(int, lines);
     QTemporaryDir dir;
     const QString log = dir.filePath("big.txt");
-    QByteArray bytes;
-    for (int i = 0; i < 1003; ++i) bytes += (Marker + "0100000100\r\n").toLatin1();
-    WriteFile(log, bytes);
-    Form1 form;
-    form.OpenChosenLogFile(log);
-    QCOMPARE(form.Frames().Count(), 999);
-    QCOMPARE(form.HScroll1->maximum(), 999);
-    QCOMPARE(form.Text4->text(),
-             QStringLiteral("4 frame lines of %1 were not loaded: one load holds at most 999 "
+    const QByteArray line = "12:00 " + (ExampleFrame + "\r\n").toLatin1();
+    QVERIFY(WriteAll(log, line.repeated(lines)));
+    const Snapshot before(log);
+    Window window;
+    window.Open(log);
+    QVERIFY(desktop_.messages.isEmpty());
+    QCOMPARE(window.Main().Frames().Count(), 999);
+    QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), 999);
+    QCOMPARE(window.Text("statusLine"),
+             QStringLiteral("%1 frame lines of %2 were not loaded: one load holds at most 999 "
                             "frames.")
+                 .arg(lines - 999)
                  .arg(log));
+    QVERIFY(before.Unchanged());
   }
 
   void pasteBoxDecodesAfterEveryChange() {
-    Form1 form;
-    form.MnuShowAll->trigger();
-    const QString frame = Marker + "87D61200640058023F4402BC0202023412";
-    QTest::keyClicks(form.Text5, frame.left(23));  // a growing frame, cut inside byte 4
-    QCOMPARE(form.Frames().Count(), 1);
-    QCOMPARE(form.Text3[1]->text(), frame.left(23));
-    QCOMPARE(Shown(form), (QStringList{"0=3.94", "4=-14.92", "8=0", "12=-15.02", "16=-0.03",
-                                       "20=DISABLED", "24=0", "28=CHARGING"}));
-    QTest::keyClicks(form.Text5, frame.mid(23));
-    QCOMPARE(Shown(form).first(), QStringLiteral("0=93.32"));
+    Window window;
+    window.Action("showAllValuesAction")->trigger();
+    auto* pasteBox = window.Child<QPlainTextEdit>("pasteBox");
+    const QString frame = ExampleFrame;
+    QTest::keyClicks(pasteBox, frame.left(23));  // a growing frame, cut inside byte 4
+    QCOMPARE(window.Main().Frames().Count(), 1);
+    QCOMPARE(window.Text("rawLineBox"), frame.left(23));
+    QCOMPARE(window.Shown(), (QStringList{"0=3.94", "4=-14.92", "8=0", "12=-15.02", "16=-0.03",
+                                          "20=DISABLED", "24=0", "28=CHARGING"}));
+    QTest::keyClicks(pasteBox, frame.mid(23));
+    QCOMPARE(window.Shown().first(), QStringLiteral("0=93.32"));
     // A second line; Enter ends a line as CR LF does, and a last empty line holds no frame.
-    QTest::keyClick(form.Text5, Qt::Key_Return);
-    QCOMPARE(form.Frames().Count(), 1);
-    QTest::keyClicks(form.Text5, Marker + "0000000264");
-    QCOMPARE(form.Frames().Count(), 2);
-    QCOMPARE(form.Text2->text(), QStringLiteral("#1 / 2"));
-    QVERIFY(form.Text4->text().isEmpty());
+    QTest::keyClick(pasteBox, Qt::Key_Return);
+    QCOMPARE(window.Main().Frames().Count(), 1);
+    QTest::keyClicks(pasteBox, Marker + "0000000264");
+    QCOMPARE(window.Main().Frames().Count(), 2);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 2"));
+    QVERIFY(window.Text("statusLine").isEmpty());
   }
 
   void pastedFrameCarriesOnlyItsOwnValues() {
-    Form1 form;
-    form.OpenChosenLogFile(BrowseLog);  // slot 1 holds a page-0 frame
-    form.MnuShowAll->trigger();
-    form.Text5->setPlainText(Marker + "87D61201640058023F4402BC0202023412");  // page 1
-    QCOMPARE(form.Frames().LogPath(), BrowseLog.toStdString());  // pasting leaves it alone
-    QVERIFY(!core::IsPresent(form.Frames().Frame(1).Values[0]));
-    QCOMPARE(Shown(form).size(), 7);
+    Window window;
+    window.Open(BrowseLog);  // slot 1 holds a page-0 frame
+    window.Action("showAllValuesAction")->trigger();
+    window.Child<QPlainTextEdit>("pasteBox")
+        ->setPlainText(Marker + "87D61201640058023F4402BC0202023412");    // page 1
+    QCOMPARE(window.Main().Frames().LogPath(), BrowseLog.toStdString());  // pasting leaves it alone
+    QVERIFY(!core::IsPresent(window.Main().Frames().Frame(1).Values[0]));
+    QCOMPARE(window.Shown().size(), 7);
   }
 
   void chartFollowsSelectorsAndLoads() {
-    Form1 form;
-    form.Option1[16]->click();  // no frames: only the highlight changes
-    QVERIFY(form.Frame1->title().isEmpty());
-    QCOMPARE(form.Text1[16]->palette().color(QPalette::Base), QColor(255, 255, 192));
+    Window window;
+    app::ChannelChart* chart = window.Chart();
+    window.Selector(16)->click();  // no frames: only the highlight changes
+    QVERIFY(chart->title().isEmpty());
+    QCOMPARE(window.ValueBox(16)->palette().color(QPalette::Base), QColor(255, 255, 192));
 
-    form.OpenChosenLogFile(BrowseLog);  // charts channel 1, the highlight stays on 16
-    QCOMPARE(form.Frame1->title(), QStringLiteral("Solar Panel 2    [mA]"));
-    QCOMPARE(form.MSChart1->RowCount(), 1);
-    QVERIFY(form.Option1[16]->isChecked());
+    window.Open(BrowseLog);  // charts channel 1, the highlight stays on 16
+    QCOMPARE(chart->title(), QStringLiteral("Solar Panel 2    [mA]"));
+    QCOMPARE(chart->RowCount(), 1);
+    QVERIFY(window.Selector(16)->isChecked());
 
-    form.Option1[9]->click();
-    QCOMPARE(form.Frame1->title(), QStringLiteral("Startup Counter  []"));
-    QVERIFY(!form.Option1[16]->isChecked());
-    QCOMPARE(form.Text1[16]->palette().color(QPalette::Base), QColor(Qt::white));
-    form.Option1[9]->click();  // a second click keeps the selection
-    QVERIFY(form.Option1[9]->isChecked());
+    window.Selector(9)->click();
+    QCOMPARE(chart->title(), QStringLiteral("Startup Counter  []"));
+    QVERIFY(!window.Selector(16)->isChecked());
+    QCOMPARE(window.ValueBox(16)->palette().color(QPalette::Base), QColor(Qt::white));
+    window.Selector(9)->click();  // a second click keeps the selection
+    QVERIFY(window.Selector(9)->isChecked());
 
-    form.Option1[28]->click();  // status channel over mixed pages: -0.001 for pages 1 to 3
-    QCOMPARE(form.MSChart1->RowCount(), 6);
-    QCOMPARE(form.MSChart1->PointDescription(2), QStringLiteral("Row 2, frame 2: -0.001"));
-    QCOMPARE(form.MSChart1->PointDescription(4), QStringLiteral("Row 4, frame 4: 4"));
+    window.Selector(28)->click();  // status channel over mixed pages: -0.001 for pages 1 to 3
+    QCOMPARE(chart->RowCount(), 6);
+    QCOMPARE(chart->PointDescription(2), QStringLiteral("Row 2, frame 2: -0.001"));
+    QCOMPARE(chart->PointDescription(4), QStringLiteral("Row 4, frame 4: 4"));
 
-    form.Option1[15]->click();  // carried by one frame only: row 1 is frame 5
-    QCOMPARE(form.MSChart1->PointDescription(1), QStringLiteral("Row 1, frame 5: 1 V"));
+    window.Selector(15)->click();  // carried by one frame only: row 1 is frame 5
+    QCOMPARE(chart->PointDescription(1), QStringLiteral("Row 1, frame 5: 1 V"));
+  }
+
+  void chartZoomReturnsToTheFullView() {
+    Window window;
+    window.Main().show();
+    window.Open(BrowseLog);
+    auto* plot = window.Chart()->findChild<QChartView*>();
+    QChart* chart = plot->chart();
+    QCOMPARE(plot->rubberBand(), QChartView::RectangleRubberBand);
+    chart->zoomIn();
+    QVERIFY(chart->isZoomed());
+    QTest::mouseDClick(plot->viewport(), Qt::LeftButton);
+    QVERIFY(!chart->isZoomed());
+    chart->zoomIn();
+    chart->zoomIn();
+    QTest::mouseClick(plot->viewport(), Qt::RightButton);
+    QVERIFY(!chart->isZoomed());
   }
 
   void reportOfTheWindowEqualsTheCommandLine() {
     QTemporaryDir dir;
     const QString log = dir.filePath("beacon.2013.kss");
     QVERIFY(QFile::copy(VANTIX_TEST_DATA_DIR "/awkward-lines.log", log));
-    Form1 form;
-    form.OpenChosenLogFile(log);
+    Window window;
+    window.Open(log);
     const QString report = dir.filePath("beacon.tlm");
-    QCOMPARE(form.Text4->text(), "9 frames saved to " + report);
-    QFile written(report);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
+    QCOMPARE(window.Text("statusLine"), "9 frames saved to " + report);
+    const QByteArray bytes = test_support::ReadAll(report);
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines[0].size(), 61);  // 60 characters and the CR
     QVERIFY(lines[0].startsWith("VANTIX Telemetry Decoder "));
-    const QByteArray firstBlock =
-        "vantix.sat    87D61200640058023F4402BC0202023412\r\n"
-        "BusTime           : 1234567 sec   [14d 06:56:07]\r\n"
-        "\r\n"
-        "Solar Panel 1     : 93.32 mA\r\n"
-        "Solar Panel 1     : 18.31584282 C\r\n"
-        "Bus Pow Port Stat : 63 \r\n"
-        "PL1 Temp          : 17.1658927 C\r\n"
-        "Battery Voltage   : 8.16 V\r\n"
-        "Power Mngmt  : 2 \r\n"
-        "\r\n"
-        "----------------------------------------------------------------\r\n"
-        "\r\n";
     QVERIFY(bytes.contains("============================================================\r\n\r\n" +
-                           firstBlock));
+                           test_support::ExampleReportBlock()));
 
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", QLocale::system().decimalPoint() == "," ? "de_DE.UTF-8" : "C");
-    tool.setProcessEnvironment(environment);
     const QString fromTool = dir.filePath("tool.tlm");
-    tool.start(VANTIX_TLM_BINARY, {"report", log, "-o", fromTool});
-    QVERIFY(tool.waitForFinished(60000));
-    QCOMPARE(tool.exitCode(), 0);
-    QFile toolReport(fromTool);
-    QVERIFY(toolReport.open(QIODevice::ReadOnly));
-    QCOMPARE(toolReport.readAll(), bytes);
+    const test_support::Run tool = test_support::RunProgram(
+        VANTIX_TLM_BINARY, {"report", log, "-o", fromTool},
+        {QLocale::system().decimalPoint() == "," ? "LC_ALL=de_DE.UTF-8" : "LC_ALL=C"});
+    QCOMPARE(tool.exitCode, 0);
+    QCOMPARE(test_support::ReadAll(fromTool), bytes);
   }
 
-  void reportSwitchedOffWritesNothing() {
+  // Loading a log writes its report beside it while "Write TLM File" is checked. A report that
+  // cannot be written is said once, and costs neither the log nor the load.
+  void reportOnLoad_data() {
+    QTest::addColumn<QString>("log");  // its name, in a folder of its own
+    QTest::addColumn<bool>("reportOn");
+    QTest::addColumn<bool>("folderAtReportPath");
+    QTest::addColumn<QStringList>("files");    // the files in the folder afterwards
+    QTest::addColumn<QString>("status");       // the status line
+    QTest::addColumn<QStringList>("message");  // the one message box holds these; empty: none
+    QTest::newRow("switched on: written beside the log")
+        << "beacon.txt" << true << false << QStringList{"beacon.tlm", "beacon.txt"}
+        << "6 frames saved to <folder>/beacon.tlm" << QStringList{};
+    QTest::newRow("switched off: nothing written")
+        << "beacon.txt" << false << false << QStringList{"beacon.txt"} << "" << QStringList{};
+    QTest::newRow("a log named like its report is never written over")
+        << "beacon.tlm" << true << false << QStringList{"beacon.tlm"}
+        << "<folder>/beacon.tlm is the log itself; no report is written" << QStringList{};
+    QTest::newRow("a report that cannot be written is said once")
+        << "beacon.txt" << true << true << QStringList{"beacon.txt"}
+        << "The report <folder>/beacon.tlm was not written"
+        << QStringList{"<folder>/beacon.tlm", "Is a directory"};
+  }
+  void reportOnLoad() {
+    QFETCH(QString, log);
+    QFETCH(bool, reportOn);
+    QFETCH(bool, folderAtReportPath);
+    QFETCH(QStringList, files);
+    QFETCH(QString, status);
+    QFETCH(QStringList, message);
     QTemporaryDir dir;
-    const QString log = dir.filePath("beacon.txt");
-    QVERIFY(QFile::copy(BrowseLog, log));
-    Form1 form;
-    form.WriteTLMFile->trigger();
-    form.WriteTLMFile->trigger();
-    QVERIFY(form.WriteTLMFile->isChecked());  // two clicks leave the mark as it was
-    form.WriteTLMFile->trigger();
-    form.OpenChosenLogFile(log);
-    QCOMPARE(form.Frames().Count(), 6);
-    QVERIFY(!QFileInfo::exists(dir.filePath("beacon.tlm")));
-    QVERIFY(form.Text4->text().isEmpty());
+    const QString logPath = dir.filePath(log);
+    QVERIFY(QFile::copy(BrowseLog, logPath));
+    if (folderAtReportPath) QVERIFY(QDir(dir.path()).mkdir("beacon.tlm"));
+    const Snapshot before(logPath);
+    Window window;
+    if (!reportOn) window.Action("writeReportAction")->trigger();
+    window.Open(logPath);
+    QCOMPARE(window.Main().Frames().Count(), 6);  // the load goes on whatever the report does
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+    QCOMPARE(window.Text("statusLine"), InFolder(status, dir));
+    QCOMPARE(desktop_.messages.size(), message.isEmpty() ? 0 : 1);
+    for (const QString& part : message) {
+      QVERIFY2(desktop_.messages[0].contains(InFolder(part, dir)), qPrintable(part));
+    }
+    QVERIFY(before.Unchanged());
   }
 
-  void reportNeverEmptiesTheLog() {
-    QTemporaryDir dir;
-    const QString log = dir.filePath("beacon.tlm");
-    QVERIFY(QFile::copy(BrowseLog, log));
-    QFile original(BrowseLog);
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    const QByteArray before = original.readAll();
-    Form1 form;
-    form.OpenChosenLogFile(log);
-    QCOMPARE(form.Frames().Count(), 6);
-    QVERIFY(desktop_.messages.isEmpty());
-    QCOMPARE(form.Text4->text(), log + " is the log itself; no report is written");
-    QFile after(log);
-    QVERIFY(after.open(QIODevice::ReadOnly));
-    QCOMPARE(after.readAll(), before);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"beacon.tlm"});
-  }
-
-  void reportThatCannotBeWrittenIsSaidOnce() {
-    QTemporaryDir dir;
-    const QString log = dir.filePath("beacon.txt");
-    QVERIFY(QFile::copy(BrowseLog, log));
-    QVERIFY(QDir(dir.path()).mkdir("beacon.tlm"));  // a folder where the report would go
-    Form1 form;
-    form.OpenChosenLogFile(log);
-    QCOMPARE(form.Frames().Count(), 6);  // the load goes on
-    QCOMPARE(desktop_.messages.size(), 1);
-    QVERIFY(desktop_.messages[0].contains(dir.filePath("beacon.tlm")));
-    QVERIFY(desktop_.messages[0].contains("Is a directory"));
-    QVERIFY(!form.Text4->text().contains("saved"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"beacon.txt"});
-  }
-
-  void chartZoomReturnsToTheFullView() {
-    Form1 form;
-    form.show();
-    form.OpenChosenLogFile(BrowseLog);
-    QChart* chart = form.MSChart1->chart();
-    QCOMPARE(form.MSChart1->rubberBand(), QChartView::RectangleRubberBand);
-    chart->zoomIn();
-    QVERIFY(chart->isZoomed());
-    QTest::mouseDClick(form.MSChart1->viewport(), Qt::LeftButton);
-    QVERIFY(!chart->isZoomed());
-    chart->zoomIn();
-    chart->zoomIn();
-    QTest::mouseClick(form.MSChart1->viewport(), Qt::RightButton);
-    QVERIFY(!chart->isZoomed());
-  }
-
+  // The bitmap goes into the image folder of the settings file (blanks around it dropped), named
+  // after the log; the converter is started on it.
   void captureSavesTheBitmapAndStartsTheConverter() {
     FakeConverter converter;
-    QTemporaryDir images;
-    QVERIFY(QDir(images.path()).mkdir("my shots"));
-    Form1 form;
-    form.show();
-    form.Paths().ImagePath = images.filePath("my shots").toStdString() + "/";
-    form.Frames().SetLogPath("/logs/vantix_beacon.kss");
-    form.Command1->click();
-    const QString bitmap = images.filePath("my shots/vantix_beacon.bmp");
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("my shots"));
+    const QString log = folder.filePath("vantix_beacon.kss");
+    QVERIFY(QFile::copy(BrowseLog, log));
+    Window window("IMAGE_PATH = " + folder.filePath("my shots/").toLocal8Bit() + " \r\n");
+    window.Main().show();
+    window.Open(log);
+    window.Child<QPushButton>("captureButton")->click();
+    const QString bitmap = folder.filePath("my shots/vantix_beacon.bmp");
     QVERIFY(desktop_.messages.isEmpty());
     QCOMPARE(QImage(bitmap).size(), QSize(856, 654));
-    QCOMPARE(form.Text4->text(), bitmap + " saved");
-    QCOMPARE(form.Label3->text(),
-             images.filePath("my shots/vantix_beacon.png") + " converted and saved");
+    QCOMPARE(window.Text("statusLine"), bitmap + " saved");
+    QCOMPARE(window.Child<QLabel>("busTimeLabel")->text(),
+             folder.filePath("my shots/vantix_beacon.png") + " converted and saved");
     QCOMPARE(converter.Arguments(), (QStringList{"-out", "png", "-transpcolor", "224", "224", "224",
                                                  "-colors", "256", "-quiet", "-D", bitmap}));
-    QCOMPARE(form.Picture2->size(), form.ClientArea->size());
-    QVERIFY(form.Picture2->isHidden());
   }
 
+  // Without a settings file the bitmap goes into the program's folder; without a log it is named
+  // vantix_.bmp.
   void captureWithoutConverterSaysSo() {
     FakeConverter converter(false);
-    QTemporaryDir images;
-    Form1 form;
-    form.Paths().ImagePath = images.path().toStdString() + "/";
-    form.Command1->click();
-    const QString bitmap = images.filePath("vantix_.bmp");
+    Window window;
+    window.Child<QPushButton>("captureButton")->click();
+    const QString bitmap = window.ProgramFolder() + "/vantix_.bmp";
     QCOMPARE(desktop_.messages, QStringList{"Error: nconvert.exe not found"});
     QVERIFY(QFileInfo::exists(bitmap));  // the bitmap stays, unconverted
-    QCOMPARE(form.Text4->text(), bitmap + " saved");
-    QCOMPARE(form.Label3->text(), QStringLiteral("BusTime:"));
+    QCOMPARE(window.Text("statusLine"), bitmap + " saved");
+    QCOMPARE(window.Child<QLabel>("busTimeLabel")->text(), QStringLiteral("BusTime:"));
   }
 
-  void captureRefusesToWriteOverTheLogOrIntoNowhere() {
+  void captureRefusals_data() {
+    QTest::addColumn<QString>("imageFolder");  // inside the log's folder
+    QTest::addColumn<QStringList>("message");
+    QTest::newRow("an image named like the log is never written over")
+        << "" << QStringList{"<folder>/vantix_beacon.bmp is the log file itself"};
+    QTest::newRow("an image folder that is not there")
+        << "missing/"
+        << QStringList{"<folder>/missing/vantix_beacon.bmp cannot be saved",
+                       "No such file or directory"};
+  }
+  void captureRefusals() {
+    QFETCH(QString, imageFolder);
+    QFETCH(QStringList, message);
     FakeConverter converter;
     QTemporaryDir folder;
     const QString log = folder.filePath("vantix_beacon.bmp");  // a log named like the image
-    const QByteArray logBytes = (Marker + "87D61200640058023F4402BC0202023412\r\n").toLatin1();
-    WriteFile(log, logBytes);
-    Form1 form;
-    form.OpenChosenLogFile(log);
-    form.Paths().ImagePath = folder.path().toStdString() + "/";
-    form.Command1->click();
+    QVERIFY(WriteAll(log, (ExampleFrame + "\r\n").toLatin1()));
+    Window window("IMAGE_PATH=" + (folder.path() + "/" + imageFolder).toLocal8Bit() + "\r\n");
+    window.Open(log);
+    const QString status = window.Text("statusLine");
+    const Snapshot before(log);
+    window.Child<QPushButton>("captureButton")->click();
     QCOMPARE(desktop_.messages.size(), 1);
-    QVERIFY(desktop_.messages[0].contains("is the log file itself"));
-    QFile logFile(log);
-    QVERIFY(logFile.open(QIODevice::ReadOnly));
-    QCOMPARE(logFile.readAll(), logBytes);
-
-    form.Paths().ImagePath = folder.filePath("missing").toStdString() + "/";
-    form.Command1->click();
-    QCOMPARE(desktop_.messages.size(), 2);
-    QVERIFY(desktop_.messages[1].contains(folder.filePath("missing/vantix_beacon.bmp")));
-    QVERIFY(desktop_.messages[1].contains("No such file or directory"));
-    QVERIFY(!form.Text4->text().endsWith(" saved"));
+    for (const QString& part : message) {
+      QVERIFY2(desktop_.messages[0].contains(InFolder(part, folder)), qPrintable(part));
+    }
+    QCOMPARE(window.Text("statusLine"), status);
+    QCOMPARE(window.Child<QLabel>("busTimeLabel")->text(), QStringLiteral("BusTime:"));
+    QVERIFY(before.Unchanged());
     QVERIFY(!QFileInfo::exists(converter.dir.filePath("args")));
   }
 
   void settingsFileIsReadAtStart() {
-    QTemporaryDir programFolder;
-    WriteFile(programFolder.filePath("conf.ini"),
-              "#test\r\nSCREENSHOT=no\r\nIMAGE_PATH = /tmp/Shots/ \r\n");
-    Form1 hidden(programFolder.path());
-    QCOMPARE(hidden.Paths().ConfPath, programFolder.filePath("conf.ini").toStdString());
-    QVERIFY(hidden.Command1->isHidden());
-    QCOMPARE(hidden.Paths().ImagePath, std::string("/tmp/Shots/"));
+    Window hidden("#test\r\nSCREENSHOT=no\r\nIMAGE_PATH = /tmp/Shots/ \r\n");
+    QVERIFY(hidden.Child<QPushButton>("captureButton")->isHidden());
+    QCOMPARE(hidden.Main().Paths().ImagePath, std::string("/tmp/Shots/"));
+    Window shown("SCREENSHOT = yes\r\n");
+    QVERIFY(!shown.Child<QPushButton>("captureButton")->isHidden());
   }
 
   void infoWindowIsOneAndOpensItsLinks() {
-    Form1 form;
-    form.MnuInfo->trigger();
-    form.MnuInfo->trigger();
+    Window window;
+    QAction* info = window.Action("infoAction");
+    info->trigger();
+    info->trigger();
     QCOMPARE(InfoWindows().size(), 1);
-    app::Form2* info = InfoWindows().first();
-    QCOMPARE(info->windowTitle(), QStringLiteral("Info"));
-    QCOMPARE(info->Label2->text(), QStringLiteral("Version 1.3    (19 Sep 2013)"));
-    QCOMPARE(info->Image1->pixmap().size(), QSize(280, 210));
-    QTest::mouseClick(info->Label4, Qt::LeftButton);
-    QTest::mouseClick(info->Label5, Qt::LeftButton);
-    QTest::mouseClick(info->Label4, Qt::LeftButton);
+    const app::InfoWindow& shown = *InfoWindows().first();
+    QCOMPARE(shown.windowTitle(), QStringLiteral("Info"));
+    QCOMPARE(Find<QLabel>(shown, "versionLabel")->text(),
+             QStringLiteral("Version 1.3    (19 Sep 2013)"));
+    QCOMPARE(Find<QLabel>(shown, "spacecraftPicture")->pixmap().size(), QSize(280, 210));
+    QLabel* homepage = Find<QLabel>(shown, "homepageLink");
+    QLabel* mail = Find<QLabel>(shown, "mailLink");
+    QTest::mouseClick(homepage, Qt::LeftButton);
+    QTest::mouseClick(mail, Qt::LeftButton);
+    QTest::mouseClick(homepage, Qt::LeftButton);
     QCOMPARE(desktop_.openedUrls,
-             (QStringList{info->Label4->text(), "mailto:" + info->Label5->text(),
-                          info->Label4->text()}));
-    info->close();  // closing deletes it; "Info" then makes a new one
+             (QStringList{homepage->text(), "mailto:" + mail->text(), homepage->text()}));
+    InfoWindows().first()->close();  // closing deletes it; "Info" then makes a new one
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(InfoWindows().isEmpty());
-    form.MnuInfo->trigger();
+    info->trigger();
     QCOMPARE(InfoWindows().size(), 1);
-    QCOMPARE(InfoWindows().first()->Label2->text(), QStringLiteral("Version 1.3    (19 Sep 2013)"));
+    QCOMPARE(Find<QLabel>(*InfoWindows().first(), "versionLabel")->text(),
+             QStringLiteral("Version 1.3    (19 Sep 2013)"));
   }
 
   void linksLoseOnlyTheirBlanks() {

@@ -1,15 +1,14 @@
 #include "app/channel_chart.h"
 
-#include <QGroupBox>
-#include <QLineEdit>
+#include <QChartView>
 #include <QLineSeries>
-#include <QRadioButton>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "app/frame_view.h"
-#include "app/main_window.h"
 #include "core/channels.h"
 #include "core/value_text.h"
 
@@ -17,26 +16,46 @@ namespace app {
 
 namespace {
 
-const QColor White(255, 255, 255);
-const QColor LightYellow(255, 255, 192);
+// The plot fills its frame but for the caption above it and a small border.
+constexpr QMargins PlotMargins(8, 16, 8, 8);
 
 // Point markers help up to this many points; beyond it they only hide the line.
 constexpr int MaxPointsWithMarkers = 60;
 
-void SetBackground(QLineEdit* box, const QColor& colour) {
-  QPalette palette = box->palette();
-  if (palette.color(QPalette::Base) == colour) return;
-  palette.setColor(QPalette::Base, colour);
-  box->setPalette(palette);
-}
-
 }  // namespace
 
-ChannelChartView::ChannelChartView(QWidget* parent)
+// The chart itself, inside the frame.
+class ChartPlot : public QChartView {
+ public:
+  explicit ChartPlot(QWidget* parent);
+
+  void SetPoints(const std::vector<core::ChartPoint>& points, const QString& unit);
+  int RowsPerLabel() const { return rowsPerLabel_; }
+  int RowCount() const { return static_cast<int>(points_.size()); }
+  QString PointDescription(int row) const;
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void ShowTooltip(const QPointF& point, bool entering);
+
+  QLineSeries* series_;
+  QValueAxis* rowAxis_;
+  QValueAxis* valueAxis_;
+  std::vector<core::ChartPoint> points_;
+  QString unit_;
+  int rowsPerLabel_ = 0;
+};
+
+ChartPlot::ChartPlot(QWidget* parent)
     : QChartView(parent),
       series_(new QLineSeries),
       rowAxis_(new QValueAxis),
       valueAxis_(new QValueAxis) {
+  setObjectName(QStringLiteral("plot"));
+  setToolTip(QStringLiteral("graphical value"));
   auto* chart = new QChart;
   chart->legend()->hide();
   chart->setMargins(QMargins(4, 4, 4, 4));
@@ -59,7 +78,7 @@ ChannelChartView::ChannelChartView(QWidget* parent)
           [this](const QPointF& point, bool state) { ShowTooltip(point, state); });
 }
 
-void ChannelChartView::SetPoints(const std::vector<core::ChartPoint>& points, const QString& unit) {
+void ChartPlot::SetPoints(const std::vector<core::ChartPoint>& points, const QString& unit) {
   points_ = points;
   unit_ = unit;
   const int count = static_cast<int>(points.size());
@@ -92,7 +111,7 @@ void ChannelChartView::SetPoints(const std::vector<core::ChartPoint>& points, co
   valueAxis_->setRange(low - margin, high + margin);
 }
 
-QString ChannelChartView::PointDescription(int row) const {
+QString ChartPlot::PointDescription(int row) const {
   if (row < 1 || row > RowCount()) return {};
   const core::ChartPoint& point = points_[static_cast<std::size_t>(row - 1)];
   QString text =
@@ -104,7 +123,7 @@ QString ChannelChartView::PointDescription(int row) const {
   return text;
 }
 
-void ChannelChartView::ShowTooltip(const QPointF& point, bool entering) {
+void ChartPlot::ShowTooltip(const QPointF& point, bool entering) {
   if (!entering) {
     QToolTip::hideText();
     return;
@@ -113,12 +132,12 @@ void ChannelChartView::ShowTooltip(const QPointF& point, bool entering) {
   QToolTip::showText(QCursor::pos(), PointDescription(row), this);
 }
 
-void ChannelChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+void ChartPlot::mouseDoubleClickEvent(QMouseEvent* event) {
   chart()->zoomReset();
   event->accept();
 }
 
-void ChannelChartView::mouseReleaseEvent(QMouseEvent* event) {
+void ChartPlot::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
     chart()->zoomReset();  // the whole view back, rather than one step out
     event->accept();
@@ -127,24 +146,30 @@ void ChannelChartView::mouseReleaseEvent(QMouseEvent* event) {
   QChartView::mouseReleaseEvent(event);
 }
 
-void ShowChart(app::Form1& form, int channel) {
-  if (form.Frames().Count() <= 0) return;
-  form.Frame1->setTitle(QString::fromLatin1(core::ChartCaption(channel)));
-  const auto& info = core::Channels[static_cast<std::size_t>(channel)];
-  form.MSChart1->SetPoints(core::GatherChartPoints(form.Frames(), channel),
-                           QString::fromLatin1(info.Unit));
+ChannelChart::ChannelChart(QWidget* parent) : QGroupBox(parent), plot_(new ChartPlot(this)) {}
+
+void ChannelChart::Plot(const QString& caption, const std::vector<core::ChartPoint>& points,
+                        const QString& unit) {
+  setTitle(caption);
+  plot_->SetPoints(points, unit);
 }
 
-void OnChannelSelected(app::Form1& form, int channel) {
-  for (int i = 0; i < core::ChannelCount; ++i) {
-    const auto index = static_cast<std::size_t>(i);
-    SetBackground(form.Text1[index], White);
-    if (i != channel) form.Option1[index]->setChecked(false);
-  }
-  // A second click on a chosen selector leaves it chosen.
-  form.Option1[static_cast<std::size_t>(channel)]->setChecked(true);
-  SetBackground(form.Text1[static_cast<std::size_t>(channel)], LightYellow);
-  ShowChart(form, channel);
+int ChannelChart::RowsPerLabel() const { return plot_->RowsPerLabel(); }
+
+int ChannelChart::RowCount() const { return plot_->RowCount(); }
+
+QString ChannelChart::PointDescription(int row) const { return plot_->PointDescription(row); }
+
+void ChannelChart::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  plot_->setGeometry(rect().marginsRemoved(PlotMargins));
+}
+
+void ShowChart(ChannelChart& chart, const core::FrameTable& frames, int channel) {
+  if (frames.Count() <= 0) return;
+  const auto& info = core::Channels[static_cast<std::size_t>(channel)];
+  chart.Plot(QString::fromLatin1(core::ChartCaption(channel)),
+             core::GatherChartPoints(frames, channel), QString::fromLatin1(info.Unit));
 }
 
 }  // namespace app

@@ -1,61 +1,48 @@
 #pragma once
 
-// The channel chart: one channel plotted over all frames of the last load, and the 29 selectors
-// that choose it.
+// The channel chart: one channel plotted over all frames of the last load, in a captioned frame
+// that names the channel and its unit.
 
-#include <QChartView>
+#include <QGroupBox>
 #include <QString>
 #include <vector>
 
 #include "core/chart_points.h"
 
-class QLineSeries;
-class QValueAxis;
-
 namespace app {
 
-class Form1;
+class ChartPlot;
 
-// The chart control: a line over rows 1..n. Hovering a point shows its row, frame, value and
-// unit; dragging a rectangle zooms in; a double-click or a right-click returns to the full view.
-class ChannelChartView : public QChartView {
+// The captioned frame and the plot inside it: a line over rows 1..n. Hovering a point shows its
+// row, frame, value and unit; dragging a rectangle zooms in; a double-click or a right-click
+// returns to the full view.
+class ChannelChart : public QGroupBox {
   Q_OBJECT
 
  public:
-  explicit ChannelChartView(QWidget* parent = nullptr);
+  explicit ChannelChart(QWidget* parent = nullptr);
 
-  // Replaces the plotted points (one row per point, labelled 1, 2, 3...) in one call. `unit` goes
-  // into the tooltips.
-  void SetPoints(const std::vector<core::ChartPoint>& points, const QString& unit);
+  // Sets the caption and replaces the plotted points (one row per point, labelled 1, 2, 3...) in
+  // one call. `unit` goes into the tooltips. No points give an empty plot.
+  void Plot(const QString& caption, const std::vector<core::ChartPoint>& points,
+            const QString& unit);
 
   // Rows per label and per tick along the row axis; 0 lets the axis choose.
-  int RowsPerLabel() const { return rowsPerLabel_; }
-  int RowCount() const { return static_cast<int>(points_.size()); }
+  int RowsPerLabel() const;
+  int RowCount() const;
 
-  // The tooltip text of row `row` (from 1).
+  // The tooltip text of row `row` (from 1); empty for a row that is not there.
   QString PointDescription(int row) const;
 
  protected:
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void ShowTooltip(const QPointF& point, bool entering);
-
-  QLineSeries* series_;
-  QValueAxis* rowAxis_;
-  QValueAxis* valueAxis_;
-  std::vector<core::ChartPoint> points_;
-  QString unit_;
-  int rowsPerLabel_ = 0;
+  ChartPlot* plot_;
 };
 
-// Charts channel `channel` over the frames of the window's frame table: the chart frame's caption
-// names it, the points are its present values. Does nothing at all while the table is empty.
-void ShowChart(app::Form1& form, int channel);
-
-// A click on selector `channel`: every value box turns white and every other selector is
-// cleared, the channel's box turns light yellow and the channel is charted.
-void OnChannelSelected(app::Form1& form, int channel);
+// Charts channel `channel` (0..28) over the frames of `frames`: the caption names it, the points
+// are its present values. Does nothing at all while the table is empty.
+void ShowChart(ChannelChart& chart, const core::FrameTable& frames, int channel);
 
 }  // namespace app

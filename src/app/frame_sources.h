@@ -1,42 +1,61 @@
 #pragma once
 
-// The two sources of frame lines in the window, the log file and the paste box, and the refresh
-// that ends every load.
+// The two sources of frame lines in the window, the log file and the paste box. They fill the
+// window's frame table and say through signals what the window should show; they touch no widget.
 
+#include <QObject>
 #include <QString>
 #include <string>
 
 namespace core {
+class FrameTable;
 class LogFileReader;
-}
+}  // namespace core
 
 namespace app {
 
-class Form1;
+class FrameSources : public QObject {
+  Q_OBJECT
 
-// Writes the channel names and units into the labels and empties the first two value boxes.
-void ResetTables(app::Form1& form);
+ public:
+  // Loads into `frames`, which outlives this.
+  explicit FrameSources(core::FrameTable& frames) : frames_(frames) {}
 
-// The "Open Text File" command: shows the open-file dialog and opens the chosen file. A cancel
-// changes nothing.
-void OpenTextFile(app::Form1& form);
+  // While on (as at start), a log load writes its TLM report beside the log.
+  void SetWriteReport(bool on) { writeReport_ = on; }
 
-// Opens the log file at `path` as chosen in the dialog. A file that cannot be read is named with
-// the reason in a message box and nothing changes; otherwise it becomes the frame table's log
-// path, the tables are reset and the file loaded (LoadLogFile).
-void OpenLogFile(app::Form1& form, const QString& path);
+  // Opens the log file at `path` as chosen in the dialog. A file that cannot be read is reported
+  // (problem, naming the path and the reason) and nothing changes; otherwise it becomes the frame
+  // table's log path, logOpened is sent and the file loaded (LoadLogFile).
+  void OpenLogFile(const QString& path);
 
-// Loads every frame line of the log at `path`, already opened as `log`, into the window's frame
-// table (up to its limit; the status line says how many more there were), under the hourglass,
-// then refreshes the window.
-void LoadLogFile(app::Form1& form, const std::string& path, core::LogFileReader& log);
+  // Loads every frame line of the log at `path`, already opened as `log`, into the frame table
+  // (up to its limit; the status line then says how many more there were), under the hourglass.
+  // While the report is on, it is written as the frames come; one that cannot be begun or finished
+  // is said once (a report that would be the log itself in the status line, any other failure as a
+  // problem) and the load goes on without it. Ends with loaded; a log that could not be read to
+  // its end is then reported as a problem.
+  void LoadLogFile(const std::string& path, core::LogFileReader& log);
 
-// Decodes the whole text of the paste box again into the frame table: its lines are the box's
-// lines; no reset and no report. Ends with RefreshAfterLoad.
-void LoadPastedText(app::Form1& form);
+  // Decodes `text`, the whole paste box, again into the frame table: its lines are the box's
+  // lines; the log path stays and no report is written. Ends with loaded.
+  void LoadPastedText(const QString& text);
 
-// The common end of every load: the counter reads "#1 / N" ("#0 / 0" without frames), the
-// browser spans 1..N at position 1, frame 1 is shown (or no frame) and channel 1 charted.
-void RefreshAfterLoad(app::Form1& form);
+ signals:
+  // A new log replaces the last one.
+  void logOpened(const QString& path);
+  // A log is being read.
+  void loadingFile(const QString& path);
+  // A load has ended: the frame table holds what it found.
+  void loaded();
+  // A new text for the status line.
+  void statusChanged(const QString& text);
+  // A failure to show in a message box, titled after the command it spoiled.
+  void problem(const QString& title, const QString& text);
+
+ private:
+  core::FrameTable& frames_;
+  bool writeReport_ = true;
+};
 
 }  // namespace app

@@ -1,18 +1,18 @@
 #include "app/frame_view.h"
 
-#include <QAction>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
-#include "app/main_window.h"
 #include "core/bus_time_text.h"
-#include "core/channels.h"
 #include "core/value_box_text.h"
 
 namespace app {
 
 namespace {
 
+// Setting the same text again would still repaint and move the cursor; skip it.
 void SetText(QLineEdit* box, const QString& text) {
   if (box->text() != text) box->setText(text);
 }
@@ -30,44 +30,70 @@ void ApplyUpdate(QLineEdit* box, const core::ValueBoxUpdate& update) {
   }
 }
 
-void ShowValues(app::Form1& form, const core::FrameRecord& record) {
-  const bool showAll = form.MnuShowAll->isChecked();
-  const std::string separator = LocaleDecimalSeparator();
-  for (int i = 0; i < core::ChannelCount; ++i) {
-    const auto index = static_cast<std::size_t>(i);
-    ApplyUpdate(form.Text1[index],
-                core::ValueBoxUpdateFor(i, record.Values[index], showAll, separator));
-  }
-}
-
 }  // namespace
 
 std::string LocaleDecimalSeparator() { return QLocale::system().decimalPoint().toStdString(); }
 
-void ShowFrame(app::Form1& form, int frameNumber) {
-  const core::FrameRecord& record = form.Frames().Frame(frameNumber);
-  ShowValues(form, record);
-  SetText(form.Text3[0], QString::number(record.BusTime) + QStringLiteral(" sec   [") +
-                             QString::fromStdString(core::FormatBusTime(record)) +
-                             QStringLiteral("]"));
-  SetText(form.Text3[1], QString::fromLocal8Bit(record.Line));
+FrameView::FrameView(const core::FrameTable& frames, const FrameViewWidgets& widgets)
+    : frames_(frames), widgets_(widgets) {}
+
+void FrameView::ShowValues(const core::FrameRecord& record) {
+  const std::string separator = LocaleDecimalSeparator();
+  for (int i = 0; i < core::ChannelCount; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    ApplyUpdate(widgets_.valueBoxes[index],
+                core::ValueBoxUpdateFor(i, record.Values[index], showAllValues_, separator));
+  }
 }
 
-void ShowNoFrame(app::Form1& form) {
+void FrameView::ShowFrame(int frameNumber) {
+  const core::FrameRecord& record = frames_.Frame(frameNumber);
+  ShowValues(record);
+  SetText(widgets_.busTimeBox, QString::number(record.BusTime) + QStringLiteral(" sec   [") +
+                                   QString::fromStdString(core::FormatBusTime(record)) +
+                                   QStringLiteral("]"));
+  SetText(widgets_.rawLineBox, QString::fromLocal8Bit(record.Line));
+}
+
+void FrameView::ShowNoFrame() {
   static const core::FrameRecord NoFrame;  // every value absent
-  ShowValues(form, NoFrame);
-  SetText(form.Text3[0], QString());
-  SetText(form.Text3[1], QString());
+  ShowValues(NoFrame);
+  SetText(widgets_.busTimeBox, QString());
+  SetText(widgets_.rawLineBox, QString());
 }
 
-void ShowFrameCounter(app::Form1& form, int position) {
-  SetText(form.Text2, QStringLiteral("#%1 / %2").arg(position).arg(form.Frames().Count()));
+void FrameView::ShowCounter(int position) {
+  SetText(widgets_.frameCounter, QStringLiteral("#%1 / %2").arg(position).arg(frames_.Count()));
 }
 
-void OnFrameBrowserChanged(app::Form1& form, int position) {
-  if (position <= 0 || position > form.Frames().Count()) return;
-  ShowFrameCounter(form, position);
-  ShowFrame(form, position);
+void FrameView::ShowBrowsedFrame(int position) {
+  if (position <= 0 || position > frames_.Count()) return;
+  ShowCounter(position);
+  ShowFrame(position);
+}
+
+void FrameView::ShowLoad() {
+  const int frames = frames_.Count();
+  const int first = frames > 0 ? 1 : 0;
+  {
+    // The browser is set here; its move would only show frame 1 a second time.
+    const QSignalBlocker quiet(widgets_.frameBrowser);
+    widgets_.frameBrowser->setRange(first, frames);
+    widgets_.frameBrowser->setValue(first);
+  }
+  ShowCounter(first);
+  if (frames > 0) {
+    ShowFrame(1);
+  } else {
+    ShowNoFrame();
+  }
+}
+
+void FrameView::ShowLoadingFile(const QString& path) { widgets_.rawLineBox->setText(path); }
+
+void FrameView::ForgetFirstValues() {
+  widgets_.valueBoxes[0]->clear();
+  widgets_.valueBoxes[1]->clear();
 }
 
 }  // namespace app

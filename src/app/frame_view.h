@@ -1,31 +1,71 @@
 #pragma once
 
-// The frame view: one decoded frame rendered into the main window's value boxes, bus-time box
-// and raw-line box, and the frame browser.
+// The frame view: one frame of the frame table rendered into the value boxes, the bus-time box and
+// the raw-line box, and the frame browser with its counter. The window owns these widgets and the
+// table and hands them over; the view reads the table and writes nothing but these widgets.
 
 #include <QString>
+#include <array>
 #include <string>
+
+#include "core/channels.h"
+#include "core/frame_table.h"
+
+class QLineEdit;
+class QScrollBar;
 
 namespace app {
 
-class Form1;
+// The widgets the view writes, all owned by the window. Index = channel index.
+struct FrameViewWidgets {
+  std::array<QLineEdit*, core::ChannelCount> valueBoxes{};
+  QLineEdit* busTimeBox = nullptr;
+  QLineEdit* rawLineBox = nullptr;
+  QLineEdit* frameCounter = nullptr;
+  QScrollBar* frameBrowser = nullptr;
+};
 
-// Renders frame `frameNumber` (1..Count()) of the window's frame table. Each value box is filled by
-// its channel's rule (value text, state text, or the hold rule for an absent value: kept while
-// "Show all Values" is checked, emptied otherwise); the bus-time box gets
-// "<seconds> sec   [DDd HH:MM:SS]" and the raw-line box the frame's Line.
-void ShowFrame(app::Form1& form, int frameNumber);
+class FrameView {
+ public:
+  FrameView(const core::FrameTable& frames, const FrameViewWidgets& widgets);
 
-// The view of a load that found no frame: the bus-time and raw-line boxes are emptied and every
-// value box follows the rule for an absent value.
-void ShowNoFrame(app::Form1& form);
+  // The hold mode of "Show all Values": while on, the box of an absent value keeps its text;
+  // while off, it is emptied. On at start; takes effect at the next ShowFrame.
+  void SetShowAllValues(bool on) { showAllValues_ = on; }
 
-// The frame browser moved to `position`: the counter reads "#<position> / <frame count>" and the
-// frame is shown. Positions below 1 or beyond the frame count are ignored.
-void OnFrameBrowserChanged(app::Form1& form, int position);
+  // Renders frame `frameNumber` (1..Count()) of the frame table. Each value box is filled by its
+  // channel's rule (value text, state text, or the hold rule for an absent value); the bus-time
+  // box gets "<seconds> sec   [DDd HH:MM:SS]" and the raw-line box the frame's Line.
+  void ShowFrame(int frameNumber);
 
-// Writes "#<position> / <frame count>" into the frame counter.
-void ShowFrameCounter(app::Form1& form, int position);
+  // The view of a load that found no frame: the bus-time and raw-line boxes are emptied and every
+  // value box follows the rule for an absent value.
+  void ShowNoFrame();
+
+  // The frame browser moved to `position`: the counter reads "#<position> / <frame count>" and
+  // the frame is shown. Positions below 1 or beyond the frame count are ignored.
+  void ShowBrowsedFrame(int position);
+
+  // The end of every load: the browser spans 1..N, the frame count, at position 1 (without
+  // reporting a move), the counter reads "#1 / N" ("#0 / 0" without frames) and frame 1 is shown
+  // (or no frame).
+  void ShowLoad();
+
+  // While a log is read, the raw-line box names it.
+  void ShowLoadingFile(const QString& path);
+
+  // A new log empties the value boxes of channels 0 and 1; every other box keeps its text until
+  // a frame rewrites it.
+  void ForgetFirstValues();
+
+ private:
+  void ShowValues(const core::FrameRecord& record);
+  void ShowCounter(int position);
+
+  const core::FrameTable& frames_;
+  FrameViewWidgets widgets_;
+  bool showAllValues_ = true;
+};
 
 // The decimal separator of the user's locale as Qt knows it, in UTF-8: the window's one source of
 // the separator, for the value boxes, the chart's tooltips and the report it writes. The window

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption screenshot = DescribeCommandLine(parser);
   parser.process(app);
 
-  app::Form1 window;
+  app::MainWindow window(QCoreApplication::applicationDirPath());
   window.show();
   const QStringList logs = parser.positionalArguments();
   if (!logs.isEmpty()) window.OpenChosenLogFile(logs.first());

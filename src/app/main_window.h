@@ -1,14 +1,16 @@
 #pragma once
 
-// Form1, the main window: its controls at their fixed pixel places, its menus, the routing of its
-// events and its start-up sequence.
+// The main window: its controls at their fixed pixel places, its menus, the routing of its events
+// to the parts that handle them, and its start-up sequence.
 
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "app/frame_sources.h"
+#include "app/frame_view.h"
 #include "core/channels.h"
 #include "core/frame_table.h"
 
@@ -24,9 +26,9 @@ class QScrollBar;
 
 namespace app {
 
-class ChannelChartView;
-
-class Form2;
+class ChannelChart;
+class InfoWindow;
+struct ChannelRowLayout;
 
 // The paths the start-up derives from the program's folder.
 struct WindowPaths {
@@ -37,69 +39,79 @@ struct WindowPaths {
   std::string ConfPath;
 };
 
-class Form1 : public QMainWindow {
+// Every control has an objectName: the member's name without the trailing "_", and for the
+// channel rows "selector<i>", "channelName<i>", "valueBox<i>" and "unit<i>" with the channel
+// index i.
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   // Builds the window and runs the start-up sequence, which reads the settings file found from
-  // `programFolder` (the folder of the running program unless told otherwise); the caller shows it.
-  explicit Form1(const QString& programFolder = QCoreApplication::applicationDirPath(),
-                 QWidget* parent = nullptr);
-  ~Form1() override;
+  // `programFolder` (SettingsFilePath); the caller shows it. Captures go into the folder the file
+  // names, else into `programFolder` where this user may write there (DefaultImageFolder).
+  explicit MainWindow(const QString& programFolder, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The frames of the last load and the log file loaded last.
-  core::FrameTable& Frames() { return frames_; }
   const core::FrameTable& Frames() const { return frames_; }
   // Where the capture saves its images and where the settings file was read.
-  WindowPaths& Paths() { return paths_; }
+  const WindowPaths& Paths() const { return paths_; }
 
   // Opens `path` as if it had been chosen in the "Open Text File" dialog (command line, drop).
   void OpenChosenLogFile(const QString& path);
 
-  // The controls, named as the program's procedures address them. Index = channel index for the
-  // four channel arrays.
-  QWidget* ClientArea = nullptr;
-  QPlainTextEdit* Text5 = nullptr;                          // paste box
-  std::array<QLineEdit*, 2> Text3{};                        // 0: bus time, 1: raw frame line
-  QLabel* Label3 = nullptr;                                 // "BusTime:"
-  std::array<QRadioButton*, core::ChannelCount> Option1{};  // channel selectors
-  std::array<QLabel*, core::ChannelCount> Label1{};         // channel names
-  std::array<QLineEdit*, core::ChannelCount> Text1{};       // value boxes
-  std::array<QLabel*, core::ChannelCount> Label2{};         // units
-  QGroupBox* Frame1 = nullptr;                              // around the chart
-  app::ChannelChartView* MSChart1 = nullptr;
-  QPushButton* Command1 = nullptr;  // capture button "S"
-  QLineEdit* Text4 = nullptr;       // status line
-  QLineEdit* Text2 = nullptr;       // frame counter
-  QScrollBar* HScroll1 = nullptr;   // frame browser
-  QLabel* Picture2 = nullptr;       // capture picture, never shown
-
-  QMenu* MnuFile = nullptr;
-  QAction* MenuTextFileOpen = nullptr;
-  QAction* MenuFileExit = nullptr;
-  QMenu* MnuSettings = nullptr;
-  QAction* MnuShowAll = nullptr;
-  QAction* WriteTLMFile = nullptr;
-  QAction* MnuInfo = nullptr;
-
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // One channel's controls, side by side in its group.
+  struct ChannelRow {
+    QRadioButton* selector = nullptr;
+    QLabel* name = nullptr;
+    QLineEdit* value = nullptr;
+    QLabel* unit = nullptr;
+  };
+
   void BuildLayout();
+  void AddChannelRow(const ChannelRowLayout& layout, QGroupBox* group);
   void BuildMenus();
   void ConnectEvents();
   void RunStartUpSequence(const QString& programFolder);
-  void ReadSettings(const QString& programFolder);
+  void OpenTextFile();
+  void SelectChannel(int channel);
+  void RefreshAfterLoad();
+  void Capture();
+  void ShowProblem(const QString& title, const QString& text);
   void ShowInfoWindow();
+
+  QWidget* clientArea_ = nullptr;
+  QPlainTextEdit* pasteBox_ = nullptr;
+  QLineEdit* rawLineBox_ = nullptr;
+  QLabel* busTimeLabel_ = nullptr;
+  QLineEdit* busTimeBox_ = nullptr;
+  std::array<ChannelRow, core::ChannelCount> channelRows_{};  // index = channel index
+  ChannelChart* chart_ = nullptr;
+  QPushButton* captureButton_ = nullptr;
+  QLineEdit* statusLine_ = nullptr;
+  QLineEdit* frameCounter_ = nullptr;
+  QScrollBar* frameBrowser_ = nullptr;
+
+  QMenu* fileMenu_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QMenu* settingsMenu_ = nullptr;
+  QAction* showAllValuesAction_ = nullptr;
+  QAction* writeReportAction_ = nullptr;
+  QAction* infoAction_ = nullptr;
 
   core::FrameTable frames_;
   WindowPaths paths_;
+  std::optional<FrameView> frameView_;  // over the widgets above, once they are built
+  FrameSources frameSources_{frames_};
   bool centred_ = false;
-  QPointer<Form2> infoWindow_;  // the one Info window while it is open
+  QPointer<InfoWindow> infoWindow_;  // the one Info window while it is open
 };
 
 }  // namespace app

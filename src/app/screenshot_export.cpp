@@ -1,15 +1,11 @@
 #include "app/screenshot_export.h"
 
 #include <QImageWriter>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
 #include <QSaveFile>
+#include <QWidget>
 
-#include "app/desktop.h"
-#include "app/frame_sources.h"
-#include "app/main_window.h"
 #include "core/file_paths.h"
 #include "core/screenshot_names.h"
 
@@ -32,45 +28,34 @@ QString SaveBitmap(const QImage& image, const QString& path) {
 
 }  // namespace
 
-void FitCapturePicture(app::Form1& form) {
-  form.Picture2->setGeometry(0, 0, form.ClientArea->width(), form.ClientArea->height());
-}
-
-void CaptureWindow(app::Form1& form) {
-  const std::string& logPath = form.Frames().LogPath();
-  const std::string localBitmapPath = core::ImageFilePath(form.Paths().ImagePath, logPath);
+CaptureResult CaptureWindow(QWidget& clientArea, const std::string& imagePath,
+                            const std::string& currentLog) {
+  CaptureResult result;
+  const std::string localBitmapPath = core::ImageFilePath(imagePath, currentLog);
   const QString bitmapPath = QString::fromLocal8Bit(localBitmapPath);
-  app::Desktop& desktop = app::TheDesktop();
-  if (core::IsSameFile(localBitmapPath, logPath)) {
-    desktop.ShowMessage(&form, QMessageBox::Warning, QStringLiteral("Error"),
-                        QStringLiteral("%1 is the log file itself; the picture is not saved "
-                                       "over it.")
-                            .arg(bitmapPath));
-    return;
+  if (core::IsSameFile(localBitmapPath, currentLog)) {
+    result.problem = QStringLiteral("%1 is the log file itself; the picture is not saved over it.")
+                         .arg(bitmapPath);
+    return result;
   }
-  FitCapturePicture(form);
-  form.Picture2->setPixmap(form.ClientArea->grab());
-  const QString reason = SaveBitmap(form.Picture2->pixmap().toImage(), bitmapPath);
+  const QString reason = SaveBitmap(clientArea.grab().toImage(), bitmapPath);
   if (!reason.isEmpty()) {
-    desktop.ShowMessage(&form, QMessageBox::Warning, QStringLiteral("Error"),
-                        QStringLiteral("%1 cannot be saved: %2").arg(bitmapPath, reason));
-    return;
+    result.problem = QStringLiteral("%1 cannot be saved: %2").arg(bitmapPath, reason);
+    return result;
   }
-  form.Text4->setText(bitmapPath + QStringLiteral(" saved"));
+  result.savedBitmap = bitmapPath;
 
   QStringList arguments;
-  for (const std::string& argument :
-       core::ConverterArguments(bitmapPath.toLocal8Bit().toStdString())) {
+  for (const std::string& argument : core::ConverterArguments(localBitmapPath)) {
     arguments << QString::fromLocal8Bit(argument);
   }
   if (!QProcess::startDetached(QString::fromLatin1(core::ConverterProgram), arguments)) {
-    desktop.ShowMessage(&form, QMessageBox::Information, QStringLiteral("Error"),
-                        QStringLiteral("nconvert.exe not found"));
-    return;
+    result.problem = QStringLiteral("nconvert.exe not found");
+    result.problemIcon = QMessageBox::Information;
+    return result;
   }
-  form.Label3->setText(
-      QString::fromLocal8Bit(core::ConvertedImagePath(bitmapPath.toLocal8Bit().toStdString())) +
-      QStringLiteral(" converted and saved"));
+  result.convertedImage = QString::fromLocal8Bit(core::ConvertedImagePath(localBitmapPath));
+  return result;
 }
 
 }  // namespace app

@@ -1,4 +1,4 @@
-#include "app/about_window.h"
+#include "app/info_window.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -11,26 +11,17 @@
 #include <algorithm>
 
 #include "app/desktop.h"
+#include "app/window_style.h"
 #include "core/version.h"
 
 namespace app {
 
 namespace {
 
-const QColor Grey(224, 224, 224);
-
-QFont SansFont(double points, bool bold = false, bool underline = false) {
-  QFont font;
-  font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  font.setUnderline(underline);
-  return font;
-}
-
-QLabel* Label(QWidget* parent, const QRect& geometry, const QString& text) {
+QLabel* Label(QWidget* parent, const QRect& geometry, const QString& text,
+              const QString& name = {}) {
   auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
   label->setGeometry(geometry);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -38,10 +29,13 @@ QLabel* Label(QWidget* parent, const QRect& geometry, const QString& text) {
 }
 
 // A link is one unbroken line; the label grows to show it whole, short of the picture at x 280.
-QLabel* LinkLabel(QWidget* parent, const QRect& geometry, const QString& text) {
-  QLabel* label = Label(parent, geometry, text);
+QLabel* LinkLabel(QWidget* parent, const QRect& geometry, const QString& text,
+                  const QString& name) {
+  QLabel* label = Label(parent, geometry, text, name);
   label->setWordWrap(false);
-  label->setFont(SansFont(8.25, false, true));
+  QFont underlined = SansFont();
+  underlined.setUnderline(true);
+  label->setFont(underlined);
   label->resize(std::clamp(label->sizeHint().width(), geometry.width(), 200), geometry.height());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -114,48 +108,53 @@ QPixmap SpacecraftPicture() {
   return picture;
 }
 
-Form2::Form2() {
+InfoWindow::InfoWindow() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Info"));
   setWindowIcon(QIcon(QStringLiteral(":/vantix/vantix-decoder.svg")));
   resize(565, 310);
-  setFont(SansFont(8.25));
+  setFont(SansFont());
   QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, Grey);
+  palette.setColor(QPalette::Window, WindowGrey);
   setPalette(palette);
   setAutoFillBackground(true);
 
-  Label1 = Label(this, {8, 8, 273, 25}, QStringLiteral("VANTIX Telemetry Decoder"));
-  Label1->setFont(SansFont(12, true));
-  Label3 = Label(this, {8, 40, 201, 17}, QStringLiteral("Free software for radio amateurs"));
-  Label8 = Label(this, {8, 64, 49, 17}, QStringLiteral("VANTIX"));
-  Label8->setFont(SansFont(8.25, true));
+  Label(this, {8, 8, 273, 25}, QStringLiteral("VANTIX Telemetry Decoder"), QStringLiteral("title"))
+      ->setFont(SansFont(12, true));
+  Label(this, {8, 40, 201, 17}, QStringLiteral("Free software for radio amateurs"),
+        QStringLiteral("creditLine"));
+  Label(this, {8, 64, 49, 17}, QStringLiteral("VANTIX"), QStringLiteral("nameLine"))
+      ->setFont(SansFont(8.25, true));
 
-  auto* frame1 = new QGroupBox(this);
-  frame1->setGeometry(8, 88, 233, 41);
-  Label2 = Label(frame1, {8, 16, 217, 17}, QString());
-  Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label2->setText(QStringLiteral("Version %1    (%2)")
-                      .arg(QLatin1StringView(core::ShortVersionText),
-                           QLatin1StringView(core::ReleaseDateText)));
+  auto* versionFrame = new QGroupBox(this);
+  versionFrame->setGeometry(8, 88, 233, 41);
+  QLabel* version =
+      Label(versionFrame, {8, 16, 217, 17}, QString(), QStringLiteral("versionLabel"));
+  version->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  version->setText(QStringLiteral("Version %1    (%2)")
+                       .arg(QLatin1StringView(core::ShortVersionText),
+                            QLatin1StringView(core::ReleaseDateText)));
 
   Label(this, {8, 144, 57, 17}, QStringLiteral("Homepage:"));
-  Label4 = LinkLabel(this, {72, 144, 121, 17}, QString::fromLatin1(HomepageLink));
+  homepageLink_ = LinkLabel(this, {72, 144, 121, 17}, QString::fromLatin1(HomepageLink),
+                            QStringLiteral("homepageLink"));
   Label(this, {8, 160, 41, 17}, QStringLiteral("e-mail:"));
-  Label5 = LinkLabel(this, {72, 160, 121, 17}, QString::fromLatin1(MailAddress));
-  Label4->installEventFilter(this);
-  Label5->installEventFilter(this);
+  mailLink_ = LinkLabel(this, {72, 160, 121, 17}, QString::fromLatin1(MailAddress),
+                        QStringLiteral("mailLink"));
+  homepageLink_->installEventFilter(this);
+  mailLink_->installEventFilter(this);
 
-  auto* line1 = new QFrame(this);
-  line1->setFrameShape(QFrame::HLine);
-  line1->setFrameShadow(QFrame::Plain);
-  line1->setGeometry(8, 200, 233, 1);
+  auto* separator = new QFrame(this);
+  separator->setFrameShape(QFrame::HLine);
+  separator->setFrameShadow(QFrame::Plain);
+  separator->setGeometry(8, 200, 233, 1);
 
-  Image1 = new QLabel(this);
-  Image1->setGeometry(280, 8, 284, 214);
-  Image1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Image1->setAlignment(Qt::AlignCenter);
-  Image1->setPixmap(SpacecraftPicture());
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("spacecraftPicture"));
+  picture->setGeometry(280, 8, 284, 214);
+  picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setPixmap(SpacecraftPicture());
 
   Label(this, {8, 224, 561, 65},
         QStringLiteral("VANTIX is a small satellite that carries two payloads: an experiment "
@@ -173,11 +172,11 @@ Form2::Form2() {
   }
 }
 
-bool Form2::eventFilter(QObject* watched, QEvent* event) {
+bool InfoWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (watched == Label4) OpenLink(QString::fromLatin1(HomepageLink));
-    if (watched == Label5) OpenMailTo(QString::fromLatin1(MailAddress));
+    if (watched == homepageLink_) OpenLink(QString::fromLatin1(HomepageLink));
+    if (watched == mailLink_) OpenMailTo(QString::fromLatin1(MailAddress));
   }
   return QWidget::eventFilter(watched, event);
 }
