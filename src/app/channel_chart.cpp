@@ -49,14 +49,16 @@ class ChartPlot : public QChartView {
   int rowsPerLabel_ = 0;
 };
 
+// The view is made with its chart: made without one, it would make a default chart that
+// setChart only releases, never deletes.
 ChartPlot::ChartPlot(QWidget* parent)
-    : QChartView(parent),
+    : QChartView(new QChart, parent),
       series_(new QLineSeries),
       rowAxis_(new QValueAxis),
       valueAxis_(new QValueAxis) {
   setObjectName(QStringLiteral("plot"));
   setToolTip(QStringLiteral("graphical value"));
-  auto* chart = new QChart;
+  QChart* chart = this->chart();
   chart->legend()->hide();
   chart->setMargins(QMargins(4, 4, 4, 4));
   chart->setBackgroundRoundness(0);
@@ -71,7 +73,6 @@ ChartPlot::ChartPlot(QWidget* parent)
   rowAxis_->setLabelFormat(QStringLiteral("%d"));
   rowAxis_->setRange(0, 1);
   valueAxis_->setRange(0, 1);
-  setChart(chart);
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::RectangleRubberBand);
   connect(series_, &QLineSeries::hovered, this,

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -216,17 +217,17 @@ void MainWindow::AddChannelRow(const ChannelRowLayout& layout, QGroupBox* group)
 }
 
 void MainWindow::BuildMenus() {
-  fileMenu_ = Named(menuBar()->addMenu(QStringLiteral("File")), QStringLiteral("fileMenu"));
+  QMenu* file = Named(menuBar()->addMenu(QStringLiteral("File")), QStringLiteral("fileMenu"));
   openAction_ =
-      Named(fileMenu_->addAction(QStringLiteral("Open Text File")), QStringLiteral("openAction"));
-  exitAction_ = Named(fileMenu_->addAction(QStringLiteral("Exit")), QStringLiteral("exitAction"));
-  settingsMenu_ =
+      Named(file->addAction(QStringLiteral("Open Text File")), QStringLiteral("openAction"));
+  exitAction_ = Named(file->addAction(QStringLiteral("Exit")), QStringLiteral("exitAction"));
+  QMenu* settings =
       Named(menuBar()->addMenu(QStringLiteral("Settings")), QStringLiteral("settingsMenu"));
-  showAllValuesAction_ = Named(settingsMenu_->addAction(QStringLiteral("Show all Values")),
+  showAllValuesAction_ = Named(settings->addAction(QStringLiteral("Show all Values")),
                                QStringLiteral("showAllValuesAction"));
   showAllValuesAction_->setCheckable(true);  // a click turns the check mark over
   showAllValuesAction_->setChecked(true);
-  writeReportAction_ = Named(settingsMenu_->addAction(QStringLiteral("Write TLM File")),
+  writeReportAction_ = Named(settings->addAction(QStringLiteral("Write TLM File")),
                              QStringLiteral("writeReportAction"));
   writeReportAction_->setCheckable(true);
   writeReportAction_->setChecked(true);

@@ -18,7 +18,6 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -39,9 +38,9 @@ struct WindowPaths {
   std::string ConfPath;
 };
 
-// Every control has an objectName: the member's name without the trailing "_", and for the
-// channel rows "selector<i>", "channelName<i>", "valueBox<i>" and "unit<i>" with the channel
-// index i.
+// Every control and menu item has an objectName: the member's name without the trailing "_"
+// ("pasteBox", "openAction"...), for the menus "fileMenu" and "settingsMenu", and for the channel
+// rows "selector<i>", "channelName<i>", "valueBox<i>" and "unit<i>" with the channel index i.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -98,10 +97,8 @@ class MainWindow : public QMainWindow {
   QLineEdit* frameCounter_ = nullptr;
   QScrollBar* frameBrowser_ = nullptr;
 
-  QMenu* fileMenu_ = nullptr;
   QAction* openAction_ = nullptr;
   QAction* exitAction_ = nullptr;
-  QMenu* settingsMenu_ = nullptr;
   QAction* showAllValuesAction_ = nullptr;
   QAction* writeReportAction_ = nullptr;
   QAction* infoAction_ = nullptr;
