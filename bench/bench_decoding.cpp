@@ -29,7 +29,7 @@ constexpr std::size_t ScanBlockSize = 256 * 1024;
 // The frame texts (marker on) of the lines of `log`, in order.
 std::vector<std::string> FrameTextsOf(std::string_view log) {
   std::vector<std::string> texts;
-  core::ForEachPastedLine(log, [&texts](std::string_view line) {
+  core::ForEachLine(log, [&texts](std::string_view line) {
     const std::string_view text = core::FrameTextOf(line);
     if (!text.empty()) texts.emplace_back(text);
   });

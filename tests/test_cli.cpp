@@ -1,11 +1,21 @@
 // The real vantix-tlm binary on real files in temporary folders.
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <array>
 #include <clocale>
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/version.h"
 #include "test_support.h"
@@ -40,6 +50,16 @@ const QByteArray Marker = "vantix.sat    ";
 
 const QByteArray BlockEnd = ReportLines({"", QByteArray(64, '-'), ""});
 
+// Every entry of a folder but subfolders, hidden names and FIFOs included: nothing may hide.
+QStringList EntriesIn(const QString& path) {
+  return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A log of 300,000 frame lines, about 15 MB: far more than a pipe and the output buffers hold.
+QByteArray LargeLog() {
+  return QByteArray(Marker + "87D61200640058023F4402BC0202023412\r\n").repeated(300'000);
+}
+
 // An installed locale whose decimal separator is a comma, or an empty name when there is none.
 QByteArray CommaLocale() {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
@@ -65,8 +85,9 @@ class TestCli : public QObject {
   // tests/data/awkward-lines.log holds, in order: a comment; the page-0 example after a time;
   // the page-1 example in lower case with trailing bytes; an empty line; non-hex digits; a frame
   // cut after 25 characters; two markers in one line; a marker in capitals; a marker with three
-  // blanks; a line ended by a lone CR (page 5); a page-3 frame; a lone LF inside a line (one frame
-  // only); a last line without line end. The rows were worked out by hand from the frame layout.
+  // blanks; a line ended by a lone CR (page 5); a page-3 frame; a page-1 frame ended by a lone LF
+  // and a page-2 frame with no digits past the page; a last line without line end. The rows were
+  // worked out by hand from the frame layout.
   void awkwardLinesGiveExactRows() {
     const QByteArray expected =
         Header + ExampleCsvRow +
@@ -76,8 +97,9 @@ class TestCli : public QObject {
         "5,0,10,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
         "6,16,5,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n"
         "7,32,3,,,,99.22,,,,-14.22517504,,,,0,,,,-0.7,,,,0,,,,0,,,,0,\n"
-        "8,48,1,,38551.712,,,,-15.27293825,,,,10,,,,-15.2895076,,,,-0.6456,,,,0.06,,,,2,,,\n"
-        "9,197121,0,-1.76,,,,-14.92415718,,,,0,,,,-15.0241073,,,,-0.03,,,,0,,,,0,,,,0\n";
+        "8,48,1,,0.16,,,,-15.27293825,,,,0,,,,-15.2895076,,,,-0.7,,,,0.06,,,,0,,,\n"
+        "9,64,2,,,3.35,,,,-15.16150451,,,,0,,,,2.54,,,,-0.07,,,,0,,,,0,,\n"
+        "10,197121,0,-1.76,,,,-14.92415718,,,,0,,,,-15.0241073,,,,-0.03,,,,0,,,,0,,,,0\n";
     const QString log = VANTIX_TEST_DATA_DIR "/awkward-lines.log";
     const QByteArray before = ReadAll(log);
 
@@ -157,13 +179,271 @@ class TestCli : public QObject {
     QCOMPARE(ReadAll(log), logBytes);
   }
 
-  void reportOfALogWithoutFramesHoldsTheHeader() {
+  // A log without a frame line is no failure, but is said on stderr: it may be the wrong file.
+  void aLogWithoutFramesIsWarnedAbout() {
     QTemporaryDir dir;
-    WriteAll(dir.filePath("quiet.log"), "no frame here\r\nnor here\r\n");
-    const Run run = RunTool({"report", dir.filePath("quiet.log")});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, "0 frames saved to " + dir.filePath("quiet.tlm").toUtf8() + "\n");
+    const QString log = dir.filePath("quiet.log");
+    WriteAll(log, "no frame here\r\nnor here\r\n");
+    const QByteArray warning = "vantix-tlm: no frame line in " + log.toUtf8() + "\n";
+    const Run report = RunTool({"report", log});
+    QCOMPARE(report.exitCode, 0);
+    QCOMPARE(report.out, "0 frames saved to " + dir.filePath("quiet.tlm").toUtf8() + "\n");
+    QCOMPARE(report.err, warning);
     QCOMPARE(ReadAll(dir.filePath("quiet.tlm")), ReportHeader());
+    const Run csv = RunTool({"csv", log});
+    QCOMPARE(csv.exitCode, 0);
+    QCOMPARE(csv.out, Header);
+    QCOMPARE(csv.err, warning);
+  }
+
+  // Logs as Unix tools, Windows editors and the receiving software write them: every line end
+  // and encoding gives the rows of the CR LF log.
+  void lineEndsAndEncodingsReadAlike_data() {
+    QTest::addColumn<QByteArray>("log");
+    const QList<QByteArray> lines{
+        "# received", "12:00:01 " + Marker + "87D61200640058023F4402BC0202023412",
+        Marker + "87d61201640058023f4402bc0202023412 rx", "", Marker + "01000004"};
+    const auto utf16 = [](const QByteArray& text, bool littleEndian) {
+      QByteArray bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+      for (const char c : text)
+        bytes += littleEndian ? QByteArray{} + c + '\0' : QByteArray{} + '\0' + c;
+      return bytes;
+    };
+    QTest::newRow("LF") << lines.join("\n");
+    QTest::newRow("LF at the end") << lines.join("\n") + "\n";
+    QTest::newRow("lone CR") << lines.join("\r");
+    QTest::newRow("mixed") << lines[0] + "\n" + lines[1] + "\r" + lines[2] + "\r\n\n" + lines[4];
+    QTest::newRow("UTF-8 with a byte-order mark") << "\xEF\xBB\xBF" + lines.join("\r\n");
+    QTest::newRow("UTF-16 LE, CR LF") << utf16(lines.join("\r\n") + "\r\n", true);
+    QTest::newRow("UTF-16 BE, LF") << utf16(lines.join("\n"), false);
+    QTest::newRow("CR LF") << lines.join("\r\n");
+  }
+  void lineEndsAndEncodingsReadAlike() {
+    QFETCH(QByteArray, log);
+    QTemporaryDir dir;
+    const QByteArray crLf = QByteArray(QTest::currentDataTag()) == "CR LF" ? log : QByteArray();
+    WriteAll(dir.filePath("reference.log"), QByteArray("# received\r\n12:00:01 ") + Marker +
+                                                "87D61200640058023F4402BC0202023412\r\n" + Marker +
+                                                "87d61201640058023f4402bc0202023412 rx\r\n\r\n" +
+                                                Marker + "01000004");
+    WriteAll(dir.filePath("variant.log"), log);
+    const Run reference = RunTool({"csv", dir.filePath("reference.log")});
+    const Run variant = RunTool({"csv", dir.filePath("variant.log")});
+    QCOMPARE(reference.out.count('\n'), 4);  // the heading and three frames
+    QCOMPARE(variant.exitCode, 0);
+    QCOMPARE(variant.out, reference.out);
+    QVERIFY(variant.err.isEmpty());
+    if (!crLf.isEmpty()) QCOMPARE(ReadAll(dir.filePath("reference.log")), crLf);
+  }
+
+  // Outputs that are not regular files are written into, never replaced; run with a user's
+  // rights, so that a fault shows as a failure instead of a lost /dev/null.
+  void outputsThatAreNotRegularFiles() {
+    QTemporaryDir dir;
+    QVERIFY(test_support::OpenToOthers(dir.path()));
+    const QString log = dir.filePath("beacon.kss");
+    WriteAll(log, Marker + "87D61200640058023F4402BC0202023412\r\n" + Marker + "01000004\r\n");
+    const QByteArray csv = RunTool({"csv", log}).out;
+    QCOMPARE(csv.count('\n'), 3);
+
+    for (const char* device : {"/dev/null", "/dev/stdout", "-"}) {
+      const Run run =
+          test_support::RunProgramUnprivileged(VANTIX_TLM_BINARY, {"csv", log, "-o", device});
+      QCOMPARE(run.exitCode, 0);
+      QCOMPARE(run.out, QByteArray(device) == "/dev/null" ? QByteArray() : csv);
+      QVERIFY2(run.err.isEmpty(), run.err.constData());
+    }
+    const Run report =
+        test_support::RunProgramUnprivileged(VANTIX_TLM_BINARY, {"report", log, "-o", "/dev/null"});
+    QCOMPARE(report.exitCode, 0);
+    QCOMPARE(report.out, QByteArray("2 frames saved to /dev/null\n"));
+    struct stat status {};
+    QCOMPARE(::stat("/dev/null", &status), 0);
+    QVERIFY(S_ISCHR(status.st_mode));
+
+    // A FIFO: its reader gets the rows, and it stays a FIFO.
+    const QString fifo = dir.filePath("rows.fifo");
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QVERIFY(QFile::setPermissions(fifo, QFile::permissions(fifo) | QFileDevice::WriteOther));
+    QByteArray received;
+    std::thread reader([&fifo, &received] { received = ReadAll(fifo); });
+    const Run intoFifo =
+        test_support::RunProgramUnprivileged(VANTIX_TLM_BINARY, {"csv", log, "-o", fifo});
+    // Should the tool not have opened the FIFO, a writer of our own lets the reader end.
+    const int unblock = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) ::close(unblock);
+    reader.join();
+    QCOMPARE(intoFifo.exitCode, 0);
+    QCOMPARE(received, csv);
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+
+    // A link: the file it points to is replaced, the link stays.
+    WriteAll(dir.filePath("real.csv"), "old");
+    QVERIFY(QFile::link("real.csv", dir.filePath("link.csv")));
+    QCOMPARE(RunTool({"csv", log, "-o", dir.filePath("link.csv")}).exitCode, 0);
+    QCOMPARE(ReadAll(dir.filePath("real.csv")), csv);
+    QVERIFY(QFileInfo(dir.filePath("link.csv")).isSymLink());
+    QCOMPARE(EntriesIn(dir.path()),
+             (QStringList{"beacon.kss", "link.csv", "real.csv", "rows.fifo"}));
+  }
+
+  // A folder the user cannot write into: the message names the folder, where the temporary
+  // file could not be made.
+  void aReadOnlyFolderIsNamed() {
+    QTemporaryDir dir;
+    QVERIFY(test_support::OpenToOthers(dir.path()));
+    const QString log = dir.filePath("beacon.kss");
+    WriteAll(log, Marker + "87D61200640058023F4402BC0202023412\r\n");
+    QVERIFY(QDir(dir.path()).mkdir("ro"));
+    QVERIFY(QFile::setPermissions(dir.filePath("ro"),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const Run run = test_support::RunProgramUnprivileged(
+        VANTIX_TLM_BINARY, {"csv", log, "-o", dir.filePath("ro/out.csv")});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, "vantix-tlm: " + dir.filePath("ro").toUtf8() +
+                          ": cannot create a temporary file: Permission denied\n");
+    QVERIFY(
+        QDir(dir.filePath("ro")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+  }
+
+  // The first failed write on standard output ends the run with its reason, long before the
+  // end of a large log.
+  void writeFailuresEndTheRun() {
+    QTemporaryDir dir;
+    QVERIFY(test_support::OpenToOthers(dir.path()));
+    const QString log = dir.filePath("big.kss");
+    WriteAll(log, LargeLog());
+
+    QProcess full;
+    full.setStandardOutputFile("/dev/full");
+    full.start(VANTIX_TLM_BINARY, {"csv", log});
+    QVERIFY(full.waitForFinished(20000));
+    QCOMPARE(full.exitCode(), 1);
+    QCOMPARE(full.readAllStandardError(),
+             QByteArray("vantix-tlm: standard output: No space left on device\n"));
+
+    QProcess tool;
+    QProcess head;
+    tool.setStandardOutputProcess(&head);
+    head.setStandardOutputFile(QProcess::nullDevice());
+    head.start("head", {"-c", "1"});
+    tool.start(VANTIX_TLM_BINARY, {"csv", log});
+    QVERIFY(tool.waitForFinished(20000));
+    head.waitForFinished(20000);
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(tool.readAllStandardError(), QByteArray("vantix-tlm: standard output: Broken pipe\n"));
+
+    const Run report =
+        test_support::RunProgramUnprivileged(VANTIX_TLM_BINARY, {"report", log, "-o", "/dev/full"});
+    QCOMPARE(report.exitCode, 1);
+    QCOMPARE(report.err, QByteArray("vantix-tlm: /dev/full: No space left on device\n"));
+  }
+
+  // A run ended by a signal, kill -9 included, leaves no temporary file, and an earlier output
+  // as it was. The log is a FIFO the test feeds, so the run is surely under way when the signal
+  // comes: its output is opened before the second piece of the log is read.
+  void interruptedRunsLeaveNothing_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("signalNumber");
+    for (const QString command : {"csv", "report"}) {
+      for (const int signalNumber : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+        QTest::newRow(qPrintable(command + " " + strsignal(signalNumber)))
+            << command << signalNumber;
+      }
+    }
+  }
+  void interruptedRunsLeaveNothing() {
+    QFETCH(QString, command);
+    QFETCH(int, signalNumber);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.kss");
+    const QString out = dir.filePath("beacon.tlm");  // the report's own path; csv writes it by -o
+    QCOMPARE(::mkfifo(log.toLocal8Bit().constData(), 0600), 0);
+    WriteAll(out, "earlier output");
+    const int feed = ::open(log.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
+    QVERIFY(feed >= 0);
+
+    QProcess tool;
+    tool.start(VANTIX_TLM_BINARY,
+               command == "csv" ? QStringList{"csv", log, "-o", out} : QStringList{"report", log});
+    QVERIFY(tool.waitForStarted());
+    const QByteArray piece =
+        QByteArray(Marker + "87D61200640058023F4402BC0202023412\r\n").repeated(500);
+    for (int round = 0; round < 2; ++round) {
+      QCOMPARE(::write(feed, piece.constData(), std::size_t(piece.size())), ssize_t(piece.size()));
+      int waiting = 1;
+      for (int tries = 0; waiting > 0 && tries < 2000; ++tries) {
+        QVERIFY(::ioctl(feed, FIONREAD, &waiting) == 0);
+        if (waiting > 0) QThread::msleep(5);
+      }
+      QCOMPARE(waiting, 0);
+    }
+    QCOMPARE(::kill(pid_t(tool.processId()), signalNumber), 0);
+    QVERIFY(tool.waitForFinished(10000));
+    ::close(feed);
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(EntriesIn(dir.path()), (QStringList{"beacon.kss", "beacon.tlm"}));
+    QCOMPARE(ReadAll(out), QByteArray("earlier output"));
+  }
+
+  // A log cut short while it is read fails the run with a message. The output is a FIFO the
+  // test reads slowly, so the log is cut while the run is surely in the middle of it.
+  void aLogThatShrinksWhileReadFails() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("big.kss");
+    WriteAll(log, LargeLog());
+    const QString fifo = dir.filePath("rows.fifo");
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QProcess tool;
+    tool.start(VANTIX_TLM_BINARY, {"csv", log, "-o", fifo});
+    const int rows = ::open(fifo.toLocal8Bit().constData(), O_RDONLY);  // waits for the tool
+    QVERIFY(rows >= 0);
+    std::array<char, 65536> buffer{};
+    QVERIFY(::read(rows, buffer.data(), buffer.size()) > 0);
+    QVERIFY(QFile::resize(log, 0));
+    while (::read(rows, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(rows);
+    QVERIFY(tool.waitForFinished(20000));
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(tool.readAllStandardError(),
+             "vantix-tlm: " + log.toUtf8() + ": became shorter while it was read\n");
+  }
+
+  // Control characters in a file name are shown escaped, so a name cannot split a message line
+  // or drive the terminal.
+  void namesAreShownWithControlCharactersEscaped() {
+    QTemporaryDir dir;
+    const QString name = QString::fromUtf8("a\nb\x1b[2J");
+    const QString log = dir.filePath(name + ".kss");
+    WriteAll(log, Marker + "87D61200640058023F4402BC0202023412\r\n");
+    const QByteArray shown = dir.filePath("a\\nb\\x1b[2J").toUtf8();
+    const Run report = RunTool({"report", log});
+    QCOMPARE(report.exitCode, 0);
+    QCOMPARE(report.out, "1 frames saved to " + shown + ".tlm\n");
+    QVERIFY(QFile::exists(dir.filePath(name + ".tlm")));
+    const Run missing = RunTool({"csv", dir.filePath(name + ".missing")});
+    QCOMPARE(missing.exitCode, 1);
+    QCOMPARE(missing.err, "vantix-tlm: " + shown + ".missing: No such file or directory\n");
+    WriteAll(dir.filePath(name), "no frame");
+    QCOMPARE(RunTool({"csv", dir.filePath(name)}).err,
+             "vantix-tlm: no frame line in " + shown + "\n");
+  }
+
+  // The longest file name the file system takes is a valid output: no suffix is added to it.
+  void theLongestOutputNameWorks() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.kss");
+    WriteAll(log, Marker + "87D61200640058023F4402BC0202023412\r\n");
+    const QString out = dir.filePath(QString(255, 'o'));
+    for (const QString command : {"csv", "report"}) {
+      const Run run = RunTool({command, log, "-o", out});
+      QCOMPARE(run.exitCode, 0);
+      QVERIFY(ReadAll(out).contains("87D61200640058023F4402BC0202023412") == (command == "report"));
+      QCOMPARE(EntriesIn(dir.path()), (QStringList{"beacon.kss", QString(255, 'o')}));
+    }
   }
 
   void reportStreamsPastTheWindowLimitAndLongLines() {
@@ -331,10 +611,15 @@ class TestCli : public QObject {
                            << ""
                            << "folder"
                            << "Is a directory";
+      // The temporary file cannot be made: the folder is what is named.
       row("output folder missing") << "log.kss"
                                    << "no/out"
-                                   << "no/out"
-                                   << "No such file or directory";
+                                   << "no"
+                                   << "cannot create a temporary file: No such file or directory";
+      row("log is a device") << "/dev/zero"
+                             << ""
+                             << "/dev/zero"
+                             << "is neither a regular file nor a pipe";
       row("output onto a folder") << "log.kss"
                                   << "folder"
                                   << "folder"
@@ -382,21 +667,23 @@ class TestCli : public QObject {
     logs.append(test_support::Snapshot(dir.filePath("limits.csv")));
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QVERIFY(QDir(dir.path()).mkdir("taken.tlm"));
-    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    const QStringList files = EntriesIn(dir.path());
 
-    QStringList arguments{command, dir.filePath(log)};
+    const QDir folder(dir.path());  // its filePath keeps an absolute name as it is
+    QStringList arguments{command, folder.filePath(log)};
     if (command == "check") {
       const bool limitsMissing = named == "missing-limits.csv";
       arguments << "--limits" << dir.filePath(limitsMissing ? named : "limits.csv");
     }
-    if (!out.isEmpty()) arguments << "-o" << dir.filePath(out);
+    if (!out.isEmpty()) arguments << "-o" << folder.filePath(out);
     const Run run = RunTool(arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(run.err.count('\n'), 1);
-    QVERIFY2(run.err.contains(dir.filePath(named).toUtf8()), run.err.constData());
+    QVERIFY2(run.err.startsWith("vantix-tlm: " + folder.filePath(named).toUtf8() + ": "),
+             run.err.constData());
     QVERIFY2(run.err.contains(reason.toUtf8()), run.err.constData());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+    QCOMPARE(EntriesIn(dir.path()), files);
     for (const test_support::Snapshot& snapshot : logs) QVERIFY(snapshot.Unchanged());
   }
 
@@ -419,6 +706,10 @@ class TestCli : public QObject {
     QTest::newRow("check, no log") << QStringList{"check", "--limits", "x"};
     QTest::newRow("csv takes no limits") << QStringList{"csv", "a.kss", "--limits", "x"};
     QTest::newRow("stats, two logs") << QStringList{"stats", "a.kss", "b.kss"};
+    QTest::newRow("empty log name") << QStringList{"csv", ""};
+    QTest::newRow("report, empty log name") << QStringList{"report", "", "-o", "x"};
+    QTest::newRow("empty output name") << QStringList{"csv", "a.txt", "-o", ""};
+    QTest::newRow("check, empty limits name") << QStringList{"check", "a.kss", "--limits", ""};
   }
   void usageErrors() {
     QFETCH(QStringList, arguments);

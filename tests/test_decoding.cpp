@@ -1,8 +1,13 @@
 // The decoding core: channel table, frame decoding, line cutting, the marker search, the log file
 // reader and the frame table with its per-load limit.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -13,6 +18,7 @@
 #include "core/frame_lines.h"
 #include "core/frame_table.h"
 #include "core/log_file.h"
+#include "core/log_text_decoder.h"
 #include "test_support.h"
 
 using namespace core;
@@ -70,6 +76,17 @@ std::optional<FileProblem> ScanLogFile(const std::string& path, FrameTextSink& s
   LogFileReader reader;
   if (auto problem = reader.Open(path)) return problem;
   return reader.ScanInto(sink);
+}
+
+// `text` as UTF-16 bytes, little- or big-endian, without a byte-order mark.
+QByteArray Utf16(const QString& text, bool littleEndian) {
+  QByteArray bytes;
+  for (const QChar unit : text) {
+    const auto low = static_cast<char>(unit.unicode() & 0xFF);
+    const auto high = static_cast<char>(unit.unicode() >> 8);
+    bytes += littleEndian ? QByteArray{} + low + high : QByteArray{} + high + low;
+  }
+  return bytes;
 }
 
 QStringList ToList(const std::vector<std::string>& texts) {
@@ -214,22 +231,24 @@ class TestDecoding : public QObject {
     QCOMPARE(found == std::string_view::npos ? -1 : int(found), position);
   }
 
-  void pastedLines_data() {
+  void lines_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("empty text has no line") << "" << QStringList{};
     QTest::newRow("one line") << "abc" << QStringList{"abc"};
-    QTest::newRow("CR LF separates") << "a\r\nb" << QStringList{"a", "b"};
-    QTest::newRow("trailing CR LF gives an empty last line") << "a\r\n" << QStringList{"a", ""};
-    QTest::newRow("lone CR and LF stay in the line") << "a\rb\nc" << QStringList{"a\rb\nc"};
-    QTest::newRow("LF CR is no separator") << "a\n\rb" << QStringList{"a\n\rb"};
-    QTest::newRow("only separators") << "\r\n\r\n" << QStringList{"", "", ""};
+    QTest::newRow("CR LF ends a line") << "a\r\nb" << QStringList{"a", "b"};
+    QTest::newRow("lone CR ends a line") << "a\rb" << QStringList{"a", "b"};
+    QTest::newRow("lone LF ends a line") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("LF CR is two line ends") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("CR CR LF: an empty line between") << "a\r\r\nb" << QStringList{"a", "", "b"};
+    QTest::newRow("a last line end adds no empty line") << "a\r\n" << QStringList{"a"};
+    QTest::newRow("only line ends") << "\r\n\n\r" << QStringList{"", "", ""};
   }
-  void pastedLines() {
+  void lines() {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     QStringList cut;
-    ForEachPastedLine(text.toStdString(), [&cut](std::string_view line) {
+    ForEachLine(text.toStdString(), [&cut](std::string_view line) {
       cut << QString::fromLatin1(line.data(), qsizetype(line.size()));
     });
     QCOMPARE(cut, lines);
@@ -247,13 +266,16 @@ class TestDecoding : public QObject {
         << QStringList{m + "01", m + "02"};
     QTest::newRow("lone CR ends a line")
         << QByteArray(m + "01\r" + m + "02\r") << QStringList{m + "01", m + "02"};
-    QTest::newRow("lone LF is an ordinary character")
-        << QByteArray(m + "01\n" + m + "02\n") << QStringList{m + "01\n" + m + "02\n"};
+    QTest::newRow("lone LF ends a line")
+        << QByteArray(m + "01\n" + m + "02\n") << QStringList{m + "01", m + "02"};
+    QTest::newRow("mixed line ends")
+        << QByteArray(m + "01\n" + m + "02\r\n" + m + "03\r" + m + "04")
+        << QStringList{m + "01", m + "02", m + "03", m + "04"};
     QTest::newRow("last line without line end")
         << QByteArray("x\r\n" + m + "FF") << QStringList{m + "FF"};
     QTest::newRow("CR CR LF: an empty line between")
         << QByteArray(m + "1\r\r\n" + m + "2") << QStringList{m + "1", m + "2"};
-    QTest::newRow("LF after CR LF belongs to the next line")
+    QTest::newRow("CR LF, LF, CR: empty lines between")
         << QByteArray(m + "1\r\n\n\r" + m + "2") << QStringList{m + "1", m + "2"};
     QTest::newRow("partial marker then a real one")
         << QByteArray("vantix.sat   vantix.sat    AB\r\n") << QStringList{m + "AB"};
@@ -267,6 +289,12 @@ class TestDecoding : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, frames);
     const std::string text = bytes.toStdString();
+    // One rule: the streaming scanner finds the frames that cutting the whole text finds.
+    std::vector<std::string> cut;
+    ForEachLine(text, [&cut](std::string_view line) {
+      if (!FrameTextOf(line).empty()) cut.emplace_back(FrameTextOf(line));
+    });
+    QCOMPARE(ToList(cut), frames);
     for (std::size_t blockSize :
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{13}, std::size_t{14},
           std::size_t{15}, std::size_t{4096}, std::max<std::size_t>(text.size(), 1)}) {
@@ -381,6 +409,165 @@ class TestDecoding : public QObject {
     std::ofstream(empty).close();
     QVERIFY(!ScanLogFile(empty, sink).has_value());
     QVERIFY(sink.frames.empty());
+  }
+
+  // Decoded whole and in blocks of many sizes: a mark, a unit or a surrogate pair cut by a
+  // block's end reads as if it were not.
+  void textDecoding_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray line = "t vantix.sat    0102\r\n";
+    const QByteArray bom8 = "\xEF\xBB\xBF";
+    const QByteArray le = "\xFF\xFE";
+    const QByteArray be = "\xFE\xFF";
+    const QByteArray replacement = "\xEF\xBF\xBD";
+    QTest::newRow("8-bit bytes pass unchanged")
+        << QByteArray("a\xFF\x00b", 4) + line << QByteArray("a\xFF\x00b", 4) + line;
+    QTest::newRow("UTF-8 mark dropped") << bom8 + line << line;
+    QTest::newRow("UTF-8 mark later in the file kept") << "a" + bom8 << "a" + bom8;
+    QTest::newRow("UTF-16 LE") << le + Utf16(line, true) << line;
+    QTest::newRow("UTF-16 BE") << be + Utf16(line, false) << line;
+    QTest::newRow("UTF-16 LE, other characters as UTF-8")
+        << le + Utf16(QStringLiteral("\u00e9\u20ac\U0001F600."), true)
+        << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80.");
+    QTest::newRow("UTF-16 BE, surrogate pair")
+        << be + Utf16(QStringLiteral("\U0001F600"), false) << QByteArray("\xF0\x9F\x98\x80");
+    QTest::newRow("lone high surrogate") << le + QByteArray(
+                                                     "\x00\xD8"
+                                                     "A\x00",
+                                                     4)
+                                         << replacement + "A";
+    QTest::newRow("lone low surrogate") << le + QByteArray(
+                                                    "\x00\xDC"
+                                                    "A\x00",
+                                                    4)
+                                        << replacement + "A";
+    QTest::newRow("high surrogate at the end")
+        << le + QByteArray("A\x00\x00\xD8", 4) << "A" + replacement;
+    QTest::newRow("odd byte at the end") << le + QByteArray(
+                                                     "A\x00"
+                                                     "B",
+                                                     3)
+                                         << "A" + replacement;
+    QTest::newRow("NUL characters kept") << le + QByteArray("\x00\x00", 2) << QByteArray(1, '\0');
+    QTest::newRow("a mark alone") << le << QByteArray();
+    QTest::newRow("one byte") << QByteArray("\xFF") << QByteArray("\xFF");
+    QTest::newRow("two bytes, the start of the UTF-8 mark")
+        << QByteArray("\xEF\xBB") << QByteArray("\xEF\xBB");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+  }
+  void textDecoding() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, text);
+    for (const qsizetype blockSize : {qsizetype{1}, qsizetype{2}, qsizetype{3}, qsizetype{5},
+                                      std::max<qsizetype>(bytes.size(), 1)}) {
+      const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+      LogTextDecoder decoder;
+      std::string decoded;
+      for (qsizetype at = 0; at < bytes.size(); at += blockSize) {
+        decoded += decoder.Decode(all.substr(std::size_t(at), std::size_t(blockSize)));
+      }
+      decoded += decoder.Finish();
+      QCOMPARE(QByteArray::fromStdString(decoded), text);
+    }
+  }
+
+  // The window takes regular files only and never waits on a FIFO; the command line reads pipes
+  // too. Devices are refused by both: /dev/zero would never end.
+  void logFileAcceptsFilesAndPipes_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("pipes");
+    QTest::addColumn<QString>("reason");  // empty: accepted, and its frame read
+    QTest::newRow("folder") << "folder" << true << "Is a directory";
+    QTest::newRow("FIFO, window") << "fifo" << false << "is not a regular file";
+    QTest::newRow("FIFO, command line") << "fifo" << true << "";
+    QTest::newRow("/dev/null, window") << "/dev/null" << false << "is not a regular file";
+    QTest::newRow("/dev/zero, command line")
+        << "/dev/zero" << true << "is neither a regular file nor a pipe";
+    QTest::newRow("regular file, window") << "file" << false << "";
+  }
+  void logFileAcceptsFilesAndPipes() {
+    const std::string frame = ExampleFrame;
+    QFETCH(QString, what);
+    QFETCH(bool, pipes);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(dir.filePath("file").toStdString(), std::ios::binary) << frame;
+    // A writer holds the FIFO open with the frame in it; once it closes, the reader sees the end.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    QVERIFY(writer >= 0);
+    QCOMPARE(::write(writer, frame.data(), frame.size()), ssize_t(frame.size()));
+
+    const std::string path =
+        what.startsWith('/') ? what.toStdString() : dir.filePath(what).toStdString();
+    LogFileReader reader;
+    const auto problem = reader.Open(
+        path, pipes ? LogFileReader::Accepting::Pipes : LogFileReader::Accepting::RegularFilesOnly);
+    ::close(writer);
+    if (!reason.isEmpty()) {
+      QVERIFY(problem.has_value());
+      QCOMPARE(problem->Path, path);
+      QCOMPARE(QString::fromStdString(problem->Reason), reason);
+      return;
+    }
+    QVERIFY(!problem.has_value());
+    CollectingSink sink;
+    QVERIFY(!reader.ScanInto(sink).has_value());
+    QCOMPARE(sink.frames, std::vector<std::string>{frame});
+  }
+
+  // A file cut short while it is read gives a problem, not a short result that looks whole;
+  // one that grows is read to its new end.
+  void logFileChangingWhileRead_data() {
+    QTest::addColumn<int>("sizeAfterFirstBlock");
+    QTest::addColumn<bool>("shrank");
+    QTest::newRow("cut below what was read") << 1000 << true;
+    QTest::newRow("cut above what was read, below its size") << 700'000 << true;
+    QTest::newRow("cut to nothing") << 0 << true;
+    QTest::newRow("grown") << 2'000'000 << false;
+  }
+  void logFileChangingWhileRead() {
+    const std::string frame = ExampleFrame;
+    QFETCH(int, sizeAfterFirstBlock);
+    QFETCH(bool, shrank);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("log.txt").toStdString();
+    std::string bytes;
+    while (bytes.size() < 1'000'000) bytes += frame + "\n";
+    std::ofstream(path, std::ios::binary) << bytes;
+    LogFileReader reader;
+    QVERIFY(!reader.Open(path).has_value());
+    CollectingSink sink;
+    bool changed = false;
+    const auto problem = reader.ScanInto(sink, [&](std::uint64_t) {
+      if (!changed) std::filesystem::resize_file(path, std::uintmax_t(sizeAfterFirstBlock));
+      changed = true;
+      return true;
+    });
+    QCOMPARE(problem.has_value(), shrank);
+    if (shrank) {
+      QCOMPARE(problem->Path, path);
+      QCOMPARE(problem->Reason, std::string("became shorter while it was read"));
+    }
+  }
+
+  void scanStopsWhenAsked() {
+    const std::string frame = ExampleFrame;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("log.txt").toStdString();
+    std::string bytes;
+    while (bytes.size() < 4'000'000) bytes += frame + "\r\n";
+    std::ofstream(path, std::ios::binary) << bytes;
+    LogFileReader reader;
+    QVERIFY(!reader.Open(path).has_value());
+    CollectingSink sink;
+    int blocks = 0;
+    QVERIFY(!reader.ScanInto(sink, [&blocks](std::uint64_t) { return ++blocks < 2; }).has_value());
+    QCOMPARE(blocks, 2);
+    QVERIFY(sink.frames.size() < bytes.size() / (frame.size() + 2) / 2);
   }
 
   void scanLogFileReadsEveryFrameOfALargeFile() {

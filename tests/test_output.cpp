@@ -1,11 +1,18 @@
 // Texts and files the program writes: value texts, bus-time texts, CSV rows, the TLM report and
 // whole-or-nothing output files.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -13,6 +20,7 @@
 #include "core/bus_time_text.h"
 #include "core/csv_table.h"
 #include "core/frame_decoder.h"
+#include "core/hidden_names.h"
 #include "core/output_file.h"
 #include "core/tlm_report.h"
 #include "core/tlm_report_writer.h"
@@ -32,7 +40,10 @@ std::string ReadFile(const QString& path) {
   return bytes.str();
 }
 
-QStringList FilesIn(const QTemporaryDir& dir) { return QDir(dir.path()).entryList(QDir::Files); }
+// Every entry but folders, hidden names and FIFOs included: a temporary file must not hide.
+QStringList FilesIn(const QTemporaryDir& dir) {
+  return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
 
 using test_support::ExampleReportTail;
 using test_support::ReportHeader;
@@ -237,22 +248,179 @@ class TestOutput : public QObject {
 
   void outputFileNamesWhatFailed() {
     QTemporaryDir dir;
-    const std::string intoMissingFolder = dir.filePath("no/such/out.csv").toStdString();
     core::OutputFile out;
-    const auto problem = out.Open(intoMissingFolder);
+    const auto problem = out.Open(dir.filePath("no/such/out.csv").toStdString());
     QVERIFY(problem.has_value());
-    QCOMPARE(problem->Path, intoMissingFolder);
-    QCOMPARE(problem->Reason, std::string("No such file or directory"));
+    QCOMPARE(problem->Path, dir.filePath("no/such").toStdString());  // the folder, not the file
+    QCOMPARE(problem->Reason,
+             std::string("cannot create a temporary file: No such file or directory"));
 
-    // A folder in the way: the file is written, but cannot replace the folder.
     QVERIFY(QDir(dir.path()).mkdir("taken"));
-    core::OutputFile onFolder;
-    QVERIFY(!onFolder.Open(dir.filePath("taken").toStdString()).has_value());
-    onFolder.Write("x");
-    const auto renameProblem = onFolder.Commit();
-    QVERIFY(renameProblem.has_value());
-    QCOMPARE(renameProblem->Reason, std::string("Is a directory"));
+    const auto onFolder = out.Open(dir.filePath("taken").toStdString());
+    QVERIFY(onFolder.has_value());
+    QCOMPARE(onFolder->Path, dir.filePath("taken").toStdString());
+    QCOMPARE(onFolder->Reason, std::string("Is a directory"));
     QCOMPARE(FilesIn(dir), QStringList{});
+  }
+
+  // The file a link points to is replaced; the links stay links, relative ones included.
+  void outputFileThroughALink() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    std::ofstream(dir.filePath("real.csv").toStdString()) << "old";
+    QVERIFY(QFile::link("real.csv", dir.filePath("link.csv")));
+    QVERIFY(QFile::link("../link.csv", dir.filePath("sub/chain.csv")));
+    QVERIFY(QFile::link("new.csv", dir.filePath("dangling.csv")));
+    for (const char* path : {"sub/chain.csv", "dangling.csv"}) {
+      core::OutputFile out;
+      QVERIFY(!out.Open(dir.filePath(path).toStdString()).has_value());
+      out.Write(path);
+      QVERIFY(!out.Commit().has_value());
+    }
+    QCOMPARE(ReadFile(dir.filePath("real.csv")), std::string("sub/chain.csv"));
+    QCOMPARE(ReadFile(dir.filePath("new.csv")), std::string("dangling.csv"));
+    for (const char* link : {"link.csv", "sub/chain.csv", "dangling.csv"}) {
+      QVERIFY2(QFileInfo(dir.filePath(link)).isSymLink(), link);
+    }
+    QCOMPARE(FilesIn(dir), (QStringList{"dangling.csv", "link.csv", "new.csv", "real.csv"}));
+  }
+
+  // A FIFO is written into, never replaced: its reader gets the bytes.
+  void outputFileWritesStraightIntoAFifo() {
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    core::OutputFile out;
+    QVERIFY(!out.Open(fifo).has_value());
+    out.Write("through the pipe");
+    QVERIFY(!out.Commit().has_value());
+    std::array<char, 64> got{};
+    const ssize_t length = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    QCOMPARE(std::string(got.data(), std::size_t(std::max<ssize_t>(length, 0))),
+             std::string("through the pipe"));
+    struct stat status {};
+    QCOMPARE(::stat(fifo.c_str(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(FilesIn(dir), QStringList{"fifo"});
+  }
+
+  // The first failed write ends the writing, and Commit names the output and the reason.
+  void outputFileStopsAtTheFirstFailedWrite() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::array<int, 2> pipeEnds{};
+    QCOMPARE(::pipe(pipeEnds.data()), 0);
+    ::close(pipeEnds[0]);  // nobody reads
+    const std::string path = "/dev/fd/" + std::to_string(pipeEnds[1]);
+    core::OutputFile out;
+    QVERIFY(!out.Open(path).has_value());
+    QVERIFY(!out.Failed());
+    out.Write(std::string(3 << 20, 'x'));  // past the buffer: written at once
+    QVERIFY(out.Failed());
+    const auto problem = out.Commit();
+    ::close(pipeEnds[1]);
+    QVERIFY(problem.has_value());
+    QCOMPARE(problem->Path, path);
+    QCOMPARE(problem->Reason, std::string("Broken pipe"));
+  }
+
+  // A new file gets 0666 less the umask, as a file made with open() does; so does one that
+  // replaces an older file.
+  void outputFileModes_data() {
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("replacing");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("umask 022, new") << 022 << false << 0644;
+    QTest::newRow("umask 077, new") << 077 << false << 0600;
+    QTest::newRow("umask 022, replacing a 0600 file") << 022 << true << 0644;
+  }
+  void outputFileModes() {
+    QFETCH(int, mask);
+    QFETCH(bool, replacing);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("out.csv").toStdString();
+    if (replacing) {
+      std::ofstream(path) << "old";
+      QCOMPARE(::chmod(path.c_str(), 0600), 0);
+    }
+    const mode_t saved = ::umask(static_cast<mode_t>(mask));
+    core::OutputFile out;
+    const auto opened = out.Open(path);
+    out.Write("new");
+    const auto committed = out.Commit();
+    ::umask(saved);
+    QVERIFY(!opened.has_value() && !committed.has_value());
+    struct stat status {};
+    QCOMPARE(::stat(path.c_str(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), mode);
+  }
+
+  // The longest name a file system takes works: no suffix is added to it.
+  void outputFileTakesTheLongestName() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QString(255, 'n')).toStdString();
+    for (const char* text : {"first", "second"}) {  // new, then replacing
+      core::OutputFile out;
+      QVERIFY(!out.Open(path).has_value());
+      out.Write(text);
+      QVERIFY(!out.Commit().has_value());
+      QCOMPARE(ReadFile(QString::fromStdString(path)), std::string(text));
+    }
+    QCOMPARE(FilesIn(dir), QStringList{QString(255, 'n')});
+  }
+
+  // Where unnamed files are not to be had, a hidden name stands in; a signal that ends the
+  // program removes it first, and the signal still ends the program. An ignored signal stays
+  // ignored and removes nothing. Run in a child process, which the signal ends.
+  void hiddenNamesGoOnSignals_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("ignored");
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGHUP ignored, as under nohup") << int(SIGHUP) << true;
+  }
+  void hiddenNamesGoOnSignals() {
+    QFETCH(int, signalNumber);
+    QFETCH(bool, ignored);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string finalName(251, 'n');
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      // As in a program of its own: the test framework's handlers are not the program's.
+      for (const int other : {SIGINT, SIGTERM, SIGHUP}) std::signal(other, SIG_DFL);
+      if (ignored) std::signal(signalNumber, SIG_IGN);
+      int error = 0;
+      const auto hidden = core::CreateUnderHiddenName(
+          folder, finalName,
+          [](const std::string& path) {
+            const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            return descriptor >= 0 ? 0 : errno;
+          },
+          error);
+      const std::size_t nameLength = hidden ? hidden->size() - folder.size() - 1 : 0;
+      const bool wellFormed =
+          hidden && (*hidden)[folder.size() + 1] == '.' && nameLength == core::MaxFileNameLength;
+      std::raise(signalNumber);
+      ::_exit(wellFormed ? 0 : 3);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    if (ignored) {
+      QVERIFY(WIFEXITED(status));
+      QCOMPARE(WEXITSTATUS(status), 0);
+      QCOMPARE(FilesIn(dir).size(), 1);
+      QVERIFY(FilesIn(dir).first().startsWith("." + QString::fromStdString(finalName).left(200)));
+    } else {
+      QVERIFY(WIFSIGNALED(status));
+      QCOMPARE(WTERMSIG(status), signalNumber);
+      QCOMPARE(FilesIn(dir), QStringList{});
+    }
   }
 
   void reportPath_data() {
@@ -484,18 +652,16 @@ class TestOutput : public QObject {
     core::TlmReportWriter missing;
     const auto problem = missing.Begin(intoMissingFolder, ".");
     QVERIFY(problem.has_value());
-    QCOMPARE(problem->Path, dir.filePath("no/such/beacon.tlm").toStdString());
-    QCOMPARE(problem->Reason, std::string("No such file or directory"));
+    QCOMPARE(problem->Path, dir.filePath("no/such").toStdString());
+    QCOMPARE(problem->Reason,
+             std::string("cannot create a temporary file: No such file or directory"));
 
-    // A folder in the way: the report is written, but cannot take the folder's place.
+    // A folder in the way: refused before anything is written.
     QVERIFY(QDir(dir.path()).mkdir("taken.tlm"));
     core::TlmReportWriter onFolder;
-    QVERIFY(!onFolder.Begin(dir.filePath("taken.kss").toStdString(), ".").has_value());
-    onFolder.FramePiece(ExampleFrame);
-    onFolder.FrameEnd();
-    const auto renameProblem = onFolder.Finish();
-    QVERIFY(renameProblem.has_value());
-    QCOMPARE(renameProblem->Reason, std::string("Is a directory"));
+    const auto folderProblem = onFolder.Begin(dir.filePath("taken.kss").toStdString(), ".");
+    QVERIFY(folderProblem.has_value());
+    QCOMPARE(folderProblem->Reason, std::string("Is a directory"));
     QCOMPARE(FilesIn(dir), QStringList{});
 
     // Never finished: the earlier report stays as it was.

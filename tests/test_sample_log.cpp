@@ -19,7 +19,7 @@ namespace {
 // The frame texts of the lines of `log`, in order.
 std::vector<std::string> FrameTexts(std::string_view log) {
   std::vector<std::string> texts;
-  ForEachFileLine(log, [&texts](std::string_view line) {
+  ForEachLine(log, [&texts](std::string_view line) {
     const std::string_view text = FrameTextOf(line);
     if (!text.empty()) texts.emplace_back(text);
   });
@@ -111,7 +111,7 @@ class TestSampleLog : public QObject {
     QVERIFY(split == once);
 
     int lines = 0;
-    ForEachFileLine(whole, [&lines](std::string_view) { ++lines; });
+    ForEachLine(whole, [&lines](std::string_view) { ++lines; });
     QCOMPARE(FrameTexts(whole).size(), std::size_t{400});
     QCOMPARE(lines, 403);
   }

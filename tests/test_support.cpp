@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -23,6 +26,26 @@ Run RunProgram(const QString& program, const QStringList& arguments,
   process.waitForFinished(120000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+Run RunProgramUnprivileged(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.setChildProcessModifier([] {
+    if (::geteuid() != 0) return;
+    constexpr gid_t Nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
+      ::_exit(125);
+    }
+  });
+  process.start(program, arguments);
+  process.waitForFinished(120000);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+bool OpenToOthers(const QString& path) {
+  return QFile::setPermissions(
+      path, QFile::permissions(path) | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
 QByteArray ReadAll(const QString& path) {

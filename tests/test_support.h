@@ -23,6 +23,14 @@ struct Run {
 Run RunProgram(const QString& program, const QStringList& arguments,
                const QStringList& environment = {});
 
+// RunProgram, but with the rights of an ordinary user: when the tests run as root, the program
+// runs as the user "nobody" (uid and gid 65534), so that a fault cannot replace /dev/null or
+// write into a read-only folder. The files it needs must be open to others (OpenToOthers).
+Run RunProgramUnprivileged(const QString& program, const QStringList& arguments);
+
+// Lets every user read and enter the folder `path` (and so read the files in it).
+bool OpenToOthers(const QString& path);
+
 // The whole file, or nothing when it cannot be read.
 QByteArray ReadAll(const QString& path);
 

@@ -164,9 +164,8 @@ class TestTexts : public QObject {
                                            << "shown";
     QTest::newRow("last line wins: hidden") << QByteArray("SCREENSHOT=YES\rSCREENSHOT=NO") << "-"
                                             << "hidden";
-    QTest::newRow("lone LF does not end a line")
-        << QByteArray("SCREENSHOT=NO\nSCREENSHOT=YES") << "-"
-        << "hidden";
+    QTest::newRow("lone LF ends a line") << QByteArray("SCREENSHOT=NO\nSCREENSHOT=YES") << "-"
+                                         << "shown";
     QTest::newRow("HEXFILE has no effect") << QByteArray("HEXFILE=YES\r\nHEXFILE=NO") << "-"
                                            << "-";
   }

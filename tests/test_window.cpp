@@ -571,7 +571,7 @@ class TestWindow : public QObject {
     Window window;
     window.Open(log);
     const QString report = dir.filePath("beacon.tlm");
-    QCOMPARE(window.Text("statusLine"), "9 frames saved to " + report);
+    QCOMPARE(window.Text("statusLine"), "10 frames saved to " + report);
     const QByteArray bytes = test_support::ReadAll(report);
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines[0].size(), 61);  // 60 characters and the CR

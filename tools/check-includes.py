@@ -25,13 +25,15 @@ QT_FOLDERS_FORBIDDEN = {"core", "cli"}
 # The layers of src/core, bottom first, by file name without extension (x.h and x.cpp are one
 # module). A file may include its own layer and those below it, never one above.
 LAYERS = [
-    ("channels and values", ["channels", "file_problem", "version"]),
-    ("frame decoding and line scanning", ["frame_decoder", "frame_lines", "log_file"]),
+    ("channels and values", ["channels", "file_problem", "printable_name", "version"]),
+    ("frame decoding and line scanning", ["frame_decoder", "frame_lines", "log_text_decoder",
+                                          "log_file"]),
     ("the frame table", ["frame_table"]),
     ("texts", ["value_text", "bus_time_text", "status_states", "value_box_text", "channel_names",
                "decimal_separator", "chart_points", "chart_series", "bus_time_axis"]),
     ("outputs", ["tlm_report", "tlm_report_writer", "csv_table", "chart_export", "file_paths",
-                 "screenshot_names", "settings_file", "output_file", "channel_limits",
+                 "screenshot_names", "settings_file", "hidden_names", "output_file",
+                 "channel_limits",
                  "limits_check", "channel_statistics"]),
 ]
 LAYER_OF = {module: index for index, (_, modules) in enumerate(LAYERS) for module in modules}

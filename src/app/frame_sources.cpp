@@ -50,22 +50,30 @@ void FrameSources::OpenLogFile(const QString& path) {
 
 void FrameSources::LoadLogFile(const std::string& path, core::LogFileReader& log) {
   // A report that cannot be written is said once: in the status line when the report would be
-  // the log itself (a refusal, not a fault), as a problem naming the path and the reason otherwise.
-  const auto reportProblem = [this](const core::FileProblem& failure) {
-    const QString reportPath = QString::fromLocal8Bit(failure.Path);
+  // the log itself (a refusal, not a fault); otherwise the status line says the report was not
+  // written and a problem names what failed (the report, or the folder it was to be made in).
+  const auto reportProblem = [this](const core::FileProblem& failure,
+                                    const std::string& reportPath) {
+    const QString failedPath = QString::fromLocal8Bit(failure.Path);
     const QString reason = QString::fromLocal8Bit(failure.Reason);
     if (failure.Kind == core::ProblemKind::IsTheLog) {
-      emit statusChanged(reportPath + QLatin1Char(' ') + reason);
+      emit statusChanged(failedPath + QLatin1Char(' ') + reason);
       return;
     }
+    emit statusChanged(
+        QStringLiteral("The report %1 was not written").arg(QString::fromLocal8Bit(reportPath)));
+    // A temporary file that cannot be made names its folder: both are said.
+    const QString what =
+        failure.Path == reportPath ? reason : failedPath + QStringLiteral(": ") + reason;
     emit problem(QStringLiteral("Write TLM File"),
-                 QStringLiteral("The report %1 cannot be written: %2").arg(reportPath, reason));
+                 QStringLiteral("The report %1 cannot be written: %2")
+                     .arg(QString::fromLocal8Bit(reportPath), what));
   };
   std::optional<core::TlmReportWriter> report;
   if (writeReport_) {
     report.emplace();
     if (const auto failure = report->Begin(path, LocaleDecimalSeparator())) {
-      reportProblem(*failure);
+      reportProblem(*failure, report->Path());
       report.reset();
     }
   }
@@ -81,9 +89,7 @@ void FrameSources::LoadLogFile(const std::string& path, core::LogFileReader& log
     tally = loader.Tally();
     if (report) {
       if (const auto failure = report->Finish()) {
-        emit statusChanged(QStringLiteral("The report %1 was not written")
-                               .arg(QString::fromLocal8Bit(report->Path())));
-        reportProblem(*failure);
+        reportProblem(*failure, report->Path());
       } else if (report->FramesWritten() > 0) {
         emit statusChanged(
             QString::fromLocal8Bit(core::FramesSavedText(report->FramesWritten(), report->Path())));
@@ -99,10 +105,8 @@ void FrameSources::LoadLogFile(const std::string& path, core::LogFileReader& log
 
 void FrameSources::LoadPastedText(const QString& text) {
   WaitCursor hourglass;
-  // The box keeps its line breaks as "\n"; they are the CR LF line ends of the pasted text.
-  QString lines = text;
-  lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  const core::LoadTally tally = frames_.LoadPastedText(lines.toLocal8Bit().toStdString());
+  // The box ends its lines in "\n", a line end like any other.
+  const core::LoadTally tally = frames_.LoadPastedText(text.toLocal8Bit().toStdString());
   emit loaded();
   if (tally.NotStored > 0) {
     emit statusChanged(

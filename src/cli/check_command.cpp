@@ -5,6 +5,7 @@
 #include "cli/frame_command.h"
 #include "core/channel_limits.h"
 #include "core/limits_check.h"
+#include "core/printable_name.h"
 
 namespace cli {
 
@@ -41,8 +42,8 @@ int RunCheckCommand(const std::string& logPath, const std::string& limitsPath,
       std::fprintf(stderr, "vantix-tlm: %s\n", core::Describe(limits.Problems[i]).c_str());
     }
     if (limits.Problems.size() > ProblemsShown) {
-      std::fprintf(stderr, "vantix-tlm: %s: %zu more lines refused\n", limitsPath.c_str(),
-                   limits.Problems.size() - ProblemsShown);
+      std::fprintf(stderr, "vantix-tlm: %s: %zu more lines refused\n",
+                   core::PrintableName(limitsPath).c_str(), limits.Problems.size() - ProblemsShown);
     }
     return 1;
   }

@@ -1,8 +1,5 @@
 #include "cli/frame_command.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <functional>
 #include <string_view>
 
 #include "cli/error_output.h"
@@ -19,11 +16,10 @@ namespace {
 constexpr std::size_t FlushThreshold = 1 << 20;
 
 // Decodes each frame the scanner reports into a fresh record and hands it to the command, passing
-// the command's text on in blocks of about FlushThreshold bytes.
+// the command's text on to `out` in blocks of about FlushThreshold bytes.
 class CommandSink final : public core::FrameHeadSink {
  public:
-  CommandSink(FrameCommand& command, std::function<void(std::string_view)> flush)
-      : command_(command), flush_(std::move(flush)) {
+  CommandSink(FrameCommand& command, core::OutputFile& out) : command_(command), out_(out) {
     command_.Begin(buffer_);
   }
 
@@ -40,59 +36,53 @@ class CommandSink final : public core::FrameHeadSink {
     Flush();
   }
 
+  std::int64_t Frames() const { return frameNumber_; }
+
  private:
   void Flush() {
-    flush_(buffer_);
+    out_.Write(buffer_);
     buffer_.clear();
   }
 
   FrameCommand& command_;
-  std::function<void(std::string_view)> flush_;
+  core::OutputFile& out_;
   std::string buffer_;
   core::FrameRecord record_;
   std::int64_t frameNumber_ = 0;
 };
-
-int WriteToStandardOutput(core::LogFileReader& log, FrameCommand& command) {
-  CommandSink sink(
-      command, [](std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); });
-  if (const auto problem = ScanWithProgress(log, sink)) return ReportProblem(*problem);
-  sink.Finish();
-  errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    return ReportProblem(core::ProblemFromErrno("standard output", errno));
-  }
-  return 0;
-}
-
-int WriteToFile(core::LogFileReader& log, FrameCommand& command, const std::string& outPath) {
-  core::OutputFile out;
-  if (const auto problem = out.Open(outPath)) return ReportProblem(*problem);
-  CommandSink sink(command, [&out](std::string_view bytes) { out.Write(bytes); });
-  if (const auto problem = ScanWithProgress(log, sink)) return ReportProblem(*problem);
-  sink.Finish();
-  if (const auto problem = out.Commit()) return ReportProblem(*problem);
-  return 0;
-}
 
 }  // namespace
 
 int RunFrameCommand(const std::string& logPath, const std::optional<std::string>& outPath,
                     FrameCommand& command, const std::vector<OtherInput>& otherInputs) {
   core::LogFileReader log;
-  if (const auto problem = log.Open(logPath)) return ReportProblem(*problem);
-  if (!outPath) return WriteToStandardOutput(log, command);
-  if (core::IsSameFile(logPath, *outPath)) {
-    return ReportProblem(
-        {*outPath, "is the log itself; refusing to overwrite it", core::ProblemKind::IsTheLog});
+  if (const auto problem = log.Open(logPath, core::LogFileReader::Accepting::Pipes)) {
+    return ReportProblem(*problem);
   }
-  for (const OtherInput& input : otherInputs) {
-    if (core::IsSameFile(input.Path, *outPath)) {
-      return ReportProblem({*outPath, "is " + input.Role + "; refusing to overwrite it",
-                            core::ProblemKind::IsAnInput});
+  const std::string out = outPath.value_or(std::string(core::OutputFile::StandardOutputPath));
+  if (out != core::OutputFile::StandardOutputPath) {
+    if (core::IsSameFile(logPath, out)) {
+      return ReportProblem(
+          {out, "is the log itself; refusing to overwrite it", core::ProblemKind::IsTheLog});
+    }
+    for (const OtherInput& input : otherInputs) {
+      if (core::IsSameFile(input.Path, out)) {
+        return ReportProblem(
+            {out, "is " + input.Role + "; refusing to overwrite it", core::ProblemKind::IsAnInput});
+      }
     }
   }
-  return WriteToFile(log, command, *outPath);
+  core::OutputFile output;
+  if (const auto problem = output.Open(out)) return ReportProblem(*problem);
+  CommandSink sink(command, output);
+  const auto readProblem = ScanWithProgress(log, sink, [&output] { return !output.Failed(); });
+  if (!readProblem) sink.Finish();
+  // A failed write stopped the reading: it is the one thing to say.
+  if (output.Failed()) return ReportProblem(*output.Commit());
+  if (readProblem) return ReportProblem(*readProblem);
+  if (const auto problem = output.Commit()) return ReportProblem(*problem);
+  if (sink.Frames() == 0) WarnNoFrameLine(logPath);
+  return 0;
 }
 
 }  // namespace cli

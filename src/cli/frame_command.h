@@ -37,12 +37,14 @@ struct OtherInput {
   std::string Role;
 };
 
-// Opens the log at `logPath` first, so that a log that cannot be read leaves no output at all;
-// then the output: standard output without `outPath`, else the file OUT, written beside its final
-// path and renamed into place only when complete. An OUT that is the log or one of `otherInputs`
-// is refused. Then runs `command` over every frame line of the log, read in blocks (memory stays
-// flat, no frame limit). Failures are printed to stderr as one line naming the path and the
-// reason. Returns the process exit status: 0, or 1 on any failure.
+// Opens the log at `logPath` (a file or a pipe) first, so that a log that cannot be read leaves
+// no output at all; then the output through core::OutputFile: standard output without `outPath`,
+// else OUT, a regular file appearing whole or not at all, a device or FIFO written straight into,
+// "-" standard output. An OUT that is the log or one of `otherInputs` is refused. Then runs
+// `command` over every frame line of the log, read in blocks (memory stays flat, no frame limit);
+// the first failed write stops the run. Failures are printed to stderr as one line naming the path
+// and the reason; a log without any frame line is warned about there too. Returns the process exit
+// status: 0, or 1 on any failure.
 int RunFrameCommand(const std::string& logPath, const std::optional<std::string>& outPath,
                     FrameCommand& command, const std::vector<OtherInput>& otherInputs = {});
 

@@ -1,6 +1,7 @@
 // vantix-tlm: batch reports, CSV, limit checks and statistics of received-frames logs, on the
 // decoding core alone.
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli/csv_command.h"
 #include "cli/report_command.h"
 #include "cli/stats_command.h"
+#include "core/printable_name.h"
 #include "core/version.h"
 
 namespace {
@@ -22,7 +24,9 @@ constexpr std::string_view Usage =
     "       vantix-tlm stats LOG [-o OUT]\n"
     "       vantix-tlm --help | --version\n"
     "\n"
-    "Decodes every VANTIX beacon frame line of the received-frames log LOG.\n"
+    "Decodes every VANTIX beacon frame line of the received-frames log LOG (a file\n"
+    "or a pipe). A line ends at CR LF, at a lone CR or at a lone LF; a log saved as\n"
+    "UTF-16 with a byte-order mark reads as the same text.\n"
     "\n"
     "  csv        one CSV row per frame: frame number, bus time, data page and\n"
     "             the 29 channel values (empty where the frame carries none)\n"
@@ -38,18 +42,21 @@ constexpr std::string_view Usage =
     "             the limits file: CHANNEL,RED_LOW,AMBER_LOW,AMBER_HIGH,RED_HIGH\n"
     "             a line, CHANNEL as in the csv heading, an empty cell for no\n"
     "             bound, \"#\" for a comment line\n"
-    "  -o OUT     write to the file OUT instead of standard output (csv, check,\n"
-    "             stats) or the report path (report); OUT is replaced only once\n"
-    "             it is complete\n"
+    "  -o OUT     write to OUT instead of standard output (csv, check, stats)\n"
+    "             or the report path (report); \"-\" is standard output. A\n"
+    "             regular file is replaced only once it is complete (a link\n"
+    "             stays a link); a device or FIFO is written straight into\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
     "\n"
-    "Exit status: 0 on success, 1 on a failure (named on standard error), 2 on a\n"
-    "usage error, 3 when check finds a value outside its limits.\n";
+    "Exit status: 0 on success (a log without frame lines is warned about on\n"
+    "standard error), 1 on a failure (named on standard error), 2 on a usage\n"
+    "error, 3 when check finds a value outside its limits.\n";
 
 int UsageError(std::string_view message) {
-  std::fprintf(stderr, "vantix-tlm: %.*s\n%.*s", static_cast<int>(message.size()), message.data(),
-               static_cast<int>(Usage.size()), Usage.data());
+  const std::string shown = core::PrintableName(message);  // it may quote any argument
+  std::fprintf(stderr, "vantix-tlm: %s\n%.*s", shown.c_str(), static_cast<int>(Usage.size()),
+               Usage.data());
   return 2;
 }
 
@@ -78,13 +85,16 @@ std::optional<FileArguments> ParseFileArguments(const std::vector<std::string>& 
       if (i + 1 >= args.size()) return fail(arg + " needs a file name");
       if (parsed.Out) return fail("only one output file may be given");
       parsed.Out = args[++i];
+      if (parsed.Out->empty()) return fail(arg + " needs a file name, not an empty one");
     } else if (!optionsEnded && takesLimits && arg == "--limits") {
       if (i + 1 >= args.size()) return fail(arg + " needs a file name");
       if (parsed.Limits) return fail("only one limits file may be given");
       parsed.Limits = args[++i];
+      if (parsed.Limits->empty()) return fail(arg + " needs a file name, not an empty one");
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option " + arg);
     } else if (!haveLog) {
+      if (arg.empty()) return fail("the log file name is empty");
       parsed.Log = arg;
       haveLog = true;
     } else {
@@ -99,6 +109,9 @@ std::optional<FileArguments> ParseFileArguments(const std::vector<std::string>& 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that went away (`| head`) makes the next write fail with EPIPE, which is reported
+  // and ends the run, instead of killing the process without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return UsageError("no command given");
   const std::string& command = args.front();

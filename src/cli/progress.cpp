@@ -31,9 +31,13 @@ void ProgressDisplay::BlockRead(std::uint64_t bytesRead) {
 }
 
 std::optional<core::FileProblem> ScanWithProgress(core::LogFileReader& log,
-                                                  core::FrameTextSink& sink) {
+                                                  core::FrameTextSink& sink,
+                                                  const std::function<bool()>& keepGoing) {
   ProgressDisplay progress(sink);
-  return log.ScanInto(progress, [&progress](std::uint64_t bytes) { progress.BlockRead(bytes); });
+  return log.ScanInto(progress, [&progress, &keepGoing](std::uint64_t bytes) {
+    progress.BlockRead(bytes);
+    return keepGoing();
+  });
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -44,9 +45,11 @@ class ProgressDisplay final : public core::FrameTextSink {
   bool drawn_ = false;
 };
 
-// Reads the opened `log` to its end into `sink`, with the progress display on a terminal.
-// Returns the problem that stopped the reading, if any.
+// Reads the opened `log` to its end into `sink`, with the progress display on a terminal. After
+// every block `keepGoing` is asked whether to go on: once it says no (the output failed), the
+// reading stops there. Returns the problem that stopped the reading, if any.
 std::optional<core::FileProblem> ScanWithProgress(core::LogFileReader& log,
-                                                  core::FrameTextSink& sink);
+                                                  core::FrameTextSink& sink,
+                                                  const std::function<bool()>& keepGoing);
 
 }  // namespace cli

@@ -10,6 +10,8 @@
 
 #include "core/channel_names.h"
 #include "core/file_problem.h"
+#include "core/frame_lines.h"
+#include "core/printable_name.h"
 #include "core/value_text.h"
 
 namespace core {
@@ -59,18 +61,8 @@ bool StartsWithWordChannel(std::string_view text) {
 // A cell as a message shows it: in quotes, with control characters escaped so that no cell can
 // break a message line or drive a terminal.
 std::string Quoted(std::string_view cell) {
-  std::string quoted = "\"";
-  for (const char c : cell) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr std::string_view Hex = "0123456789abcdef";
-      quoted.append("\\x").push_back(Hex[byte >> 4]);
-      quoted.push_back(Hex[byte & 0xF]);
-    } else {
-      quoted.push_back(c);
-    }
-  }
-  quoted.push_back('"');
+  std::string quoted(1, '"');
+  quoted.append(PrintableName(cell)).push_back('"');
   return quoted;
 }
 
@@ -172,18 +164,11 @@ std::string UnknownChannelReason(const std::array<std::string, ChannelCount>& na
   return reason;
 }
 
-// Calls onLine(line, number) for each line of `text`, numbered from 1. A line ends at LF, CR LF
-// or a lone CR; text that ends with a line end has no empty line after it.
+// Calls onLine(line, number) for each line of `text` (cut by ForEachLine), numbered from 1.
 template <typename OnLine>
 void ForEachTextLine(std::string_view text, OnLine&& onLine) {
   int number = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
-    onLine(text.substr(0, end), ++number);
-    if (end == std::string_view::npos) return;
-    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    text.remove_prefix(end + (crLf ? 2 : 1));
-  }
+  ForEachLine(text, [&onLine, &number](std::string_view line) { onLine(line, ++number); });
 }
 
 }  // namespace
@@ -240,8 +225,9 @@ std::string_view BoundName(LimitBound bound) {
 }
 
 std::string Describe(const LimitsProblem& problem) {
-  if (problem.Line == 0) return problem.Path + ": " + problem.Reason;
-  return problem.Path + ":" + std::to_string(problem.Line) + ": " + problem.Reason;
+  const std::string path = PrintableName(problem.Path);
+  if (problem.Line == 0) return path + ": " + problem.Reason;
+  return path + ":" + std::to_string(problem.Line) + ": " + problem.Reason;
 }
 
 LimitsResult ParseLimits(std::string_view text, const std::string& path) {

@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "core/printable_name.h"
+
 namespace core {
 
-std::string Describe(const FileProblem& problem) { return problem.Path + ": " + problem.Reason; }
+std::string Describe(const FileProblem& problem) {
+  return PrintableName(problem.Path) + ": " + problem.Reason;
+}
 
 FileProblem ProblemFromErrno(const std::string& path, int errorNumber) {
   return {path, errorNumber != 0 ? std::strerror(errorNumber) : "unknown error"};

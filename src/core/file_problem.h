@@ -20,7 +20,7 @@ struct FileProblem {
   ProblemKind Kind = ProblemKind::System;
 };
 
-// "<path>: <reason>", the one line that names a failure.
+// "<path>: <reason>", the one line that names a failure; the path as PrintableName shows it.
 std::string Describe(const FileProblem& problem);
 
 // The problem of the last failed system call on `path`, its reason taken from errno.

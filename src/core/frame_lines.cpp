@@ -29,16 +29,16 @@ void FrameHeadSink::FrameEnd() {
 }
 
 void LogScanner::Feed(std::string_view block) {
-  // Lines end at CR. The LF of a CR LF pair is left at the start of the next line: it cannot be
-  // part of a marker, so it changes no frame text, and a line that holds only it has no frame.
-  while (!block.empty()) {
-    const std::size_t lineEnd = block.find('\r');
-    std::string_view segment = block.substr(0, lineEnd);
+  LineEndFinder ends(block);
+  std::size_t start = 0;
+  while (start < block.size()) {
+    const std::size_t end = ends.Next(start);
+    std::string_view segment = block.substr(start, end - start);  // to the block's end at npos
     ScanLineStart(segment);
     if (inFrame_ && !segment.empty()) sink_.FramePiece(segment);
-    if (lineEnd == std::string_view::npos) return;  // the line goes on in the next block
+    if (end == std::string_view::npos) return;  // the line goes on in the next block
     EndLine();
-    block.remove_prefix(lineEnd + 1);
+    start = ends.After(end);
   }
 }
 

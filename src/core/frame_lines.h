@@ -15,35 +15,51 @@ std::size_t FindFrameMarker(std::string_view line);
 // holds no marker. A second marker in the line is merely part of the frame text.
 std::string_view FrameTextOf(std::string_view line);
 
-// Calls onLine(std::string_view) for each line of pasted text. Only the pair CR LF separates lines;
-// a lone CR or LF stays inside its line. An empty text has no line; otherwise n separators give
-// n + 1 lines, the last one included even when it is empty.
+// Finds the line ends of a text from left to right. A line ends at CR LF, at a lone CR or at a
+// lone LF: logs written by Unix tools end their lines in LF, the receiving software in CR LF, and
+// no receiver writes either byte inside a frame line. Each search goes on from the last find of
+// its byte, so walking a whole text reads every byte at most twice, whatever mix of ends it holds.
+class LineEndFinder {
+ public:
+  explicit LineEndFinder(std::string_view text)
+      : text_(text), nextCr_(text.find('\r')), nextLf_(text.find('\n')) {}
+
+  // The position of the first CR or LF at or after `from`, or npos when there is none.
+  std::size_t Next(std::size_t from) {
+    if (nextCr_ < from) nextCr_ = text_.find('\r', from);
+    if (nextLf_ < from) nextLf_ = text_.find('\n', from);
+    return nextCr_ < nextLf_ ? nextCr_ : nextLf_;
+  }
+
+  // Where the line after the line end at `end` starts: past CR LF as one end, past a lone CR or
+  // LF otherwise.
+  std::size_t After(std::size_t end) const {
+    const bool crLf = text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n';
+    return end + (crLf ? 2 : 1);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t nextCr_;
+  std::size_t nextLf_;
+};
+
+// Calls onLine(std::string_view) for each line of `text`: pasted text, settings files and log
+// bytes held in memory are all cut this way. A line ends at CR LF, a lone CR or a lone LF
+// (LineEndFinder). The last line needs no line end; text that ends with a line end has no empty
+// line after it, and empty text has no line.
 template <typename OnLine>
-void ForEachPastedLine(std::string_view text, OnLine&& onLine) {
-  if (text.empty()) return;
-  for (;;) {
-    const std::size_t end = text.find("\r\n");
+void ForEachLine(std::string_view text, OnLine&& onLine) {
+  LineEndFinder ends(text);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = ends.Next(start);
     if (end == std::string_view::npos) {
-      onLine(text);
+      onLine(text.substr(start));
       return;
     }
-    onLine(text.substr(0, end));
-    text.remove_prefix(end + 2);
-  }
-}
-
-// Calls onLine(std::string_view) for each line of file bytes held in memory, cut as log and
-// settings files are: a line ends at CR LF or at a lone CR, and a lone LF is an ordinary
-// character. The last line needs no line end; bytes that end with a line end have no empty line
-// after it, and empty bytes have no line.
-template <typename OnLine>
-void ForEachFileLine(std::string_view bytes, OnLine&& onLine) {
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\r');
-    onLine(bytes.substr(0, end));
-    if (end == std::string_view::npos) return;
-    bytes.remove_prefix(end + 1);
-    if (!bytes.empty() && bytes.front() == '\n') bytes.remove_prefix(1);
+    onLine(text.substr(start, end - start));
+    start = ends.After(end);
   }
 }
 
@@ -75,9 +91,10 @@ class FrameHeadSink : public FrameTextSink {
   std::string head_;
 };
 
-// Cuts log-file bytes, fed in blocks of any size, into lines and reports the frame text of every
-// line that holds FrameMarker. A line ends at CR LF or at a lone CR; a lone LF is an ordinary
-// character. The last line needs no line end. Memory stays bounded whatever the line lengths:
+// Cuts log-file bytes, fed in blocks of any size, into lines as ForEachLine does and reports the
+// frame text of every line that holds FrameMarker, the same frames wherever the blocks end (a CR
+// LF split between two blocks ends the line and an empty one, which holds no frame). The last
+// line needs no line end. Memory stays bounded whatever the line lengths:
 // a line is never held whole; only the last 13 bytes of a line without a marker yet are kept, so
 // a marker split across two blocks is still found.
 class LogScanner {

@@ -21,7 +21,7 @@ std::optional<int> FrameTable::Append(std::string_view frameText) {
 LoadTally FrameTable::LoadPastedText(std::string_view text) {
   BeginLoad();
   LoadTally tally;
-  ForEachPastedLine(text, [this, &tally](std::string_view line) {
+  ForEachLine(text, [this, &tally](std::string_view line) {
     const std::string_view frameText = FrameTextOf(line);
     if (frameText.empty()) return;
     if (Append(frameText)) {

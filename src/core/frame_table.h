@@ -52,7 +52,7 @@ class FrameTable {
   // page, or nothing, changing nothing, when the table already holds Limit() frames.
   std::optional<int> Append(std::string_view frameText);
 
-  // Loads pasted text: BeginLoad, then Append for every line (cut at CR LF only) that holds the
+  // Loads pasted text: BeginLoad, then Append for every line (cut by ForEachLine) that holds the
   // marker, in order. LogPath() stays as it is.
   LoadTally LoadPastedText(std::string_view text);
 

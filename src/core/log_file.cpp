@@ -1,50 +1,103 @@
 #include "core/log_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 namespace core {
 
 namespace {
+
 constexpr std::size_t BlockSize = 256 * 1024;
+constexpr std::string_view ShrankReason = "became shorter while it was read";
+
 }  // namespace
 
 LogFileReader::LogFileReader() = default;
-LogFileReader::~LogFileReader() = default;
 
-std::optional<FileProblem> LogFileReader::Open(const std::string& path) {
+LogFileReader::~LogFileReader() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::optional<FileProblem> LogFileReader::Open(const std::string& path, Accepting accepting) {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
   path_ = path;
-  errno = 0;
-  file_.reset(std::fopen(path.c_str(), "rb"));
-  if (!file_) return ProblemFromErrno(path, errno);
-  std::setvbuf(file_.get(), nullptr, _IONBF, 0);  // whole blocks are read; no second buffer
+  bytesRead_ = 0;
+  blockBytes_ = 0;
+  const std::string_view refused = accepting == Accepting::Pipes
+                                       ? "is neither a regular file nor a pipe"
+                                       : "is not a regular file";
+  // Looked at before it is opened: opening some devices already does something (a tape rewinds).
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode) &&
+      !(S_ISFIFO(status.st_mode) && accepting == Accepting::Pipes)) {
+    return FileProblem{path, std::string(refused)};
+  }
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer before anything can be checked.
+  descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor_ < 0) return ProblemFromErrno(path, errno);
+  if (::fstat(descriptor_, &status) != 0) return ProblemFromErrno(path, errno);
+  regularFile_ = S_ISREG(status.st_mode);
+  if (S_ISDIR(status.st_mode)) return ProblemFromErrno(path, EISDIR);
+  if (S_ISFIFO(status.st_mode) && accepting == Accepting::Pipes) {
+    // Opened again, blocking this time: the reads then wait for the writer, who may come later.
+    const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+    const int blocking = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (blocking < 0) return ProblemFromErrno(path, errno);
+    ::close(descriptor_);
+    descriptor_ = blocking;
+  } else if (!regularFile_) {
+    return FileProblem{path, std::string(refused)};
+  }
+  sizeAtOpen_ = regularFile_ ? static_cast<std::uint64_t>(status.st_size) : 0;
   block_.resize(BlockSize);
-  errno = 0;
-  blockBytes_ = std::fread(block_.data(), 1, block_.size(), file_.get());
-  // A folder opens fine on Linux; its first read fails with EISDIR.
-  if (std::ferror(file_.get())) return ProblemFromErrno(path, errno);
-  atEnd_ = blockBytes_ < block_.size();
+  return ReadBlock();
+}
+
+std::optional<FileProblem> LogFileReader::ReadBlock() {
+  for (;;) {
+    const ssize_t got = ::read(descriptor_, block_.data(), block_.size());
+    if (got >= 0) {
+      blockBytes_ = static_cast<std::size_t>(got);
+      return std::nullopt;
+    }
+    if (errno != EINTR) {
+      blockBytes_ = 0;
+      return ProblemFromErrno(path_, errno);
+    }
+  }
+}
+
+std::optional<FileProblem> LogFileReader::CheckNotShorter() const {
+  if (!regularFile_) return std::nullopt;
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0) return ProblemFromErrno(path_, errno);
+  // A file that had no size at the start (as those under /proc report) is not held to one.
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  if (bytesRead_ < sizeAtOpen_ || (sizeAtOpen_ > 0 && size < bytesRead_)) {
+    return FileProblem{path_, std::string(ShrankReason)};
+  }
   return std::nullopt;
 }
 
 std::optional<FileProblem> LogFileReader::ScanInto(
-    FrameTextSink& sink, const std::function<void(std::uint64_t)>& onBlock) {
-  if (!file_) return ProblemFromErrno(path_, EBADF);
+    FrameTextSink& sink, const std::function<bool(std::uint64_t)>& onBlock) {
+  if (descriptor_ < 0) return ProblemFromErrno(path_, EBADF);
+  LogTextDecoder decoder;
   LogScanner scanner(sink);
-  const auto feed = [&] {
-    scanner.Feed({block_.data(), blockBytes_});
+  // A read of 0 bytes is the end of the file; the first block came with Open.
+  while (blockBytes_ > 0) {
+    scanner.Feed(decoder.Decode({block_.data(), blockBytes_}));
     bytesRead_ += blockBytes_;
-    if (onBlock) onBlock(bytesRead_);
-  };
-  feed();
-  while (!atEnd_) {
-    errno = 0;
-    blockBytes_ = std::fread(block_.data(), 1, block_.size(), file_.get());
-    if (std::ferror(file_.get())) return ProblemFromErrno(path_, errno);
-    feed();
-    atEnd_ = blockBytes_ < block_.size();
+    if (onBlock && !onBlock(bytesRead_)) return std::nullopt;
+    if (auto problem = ReadBlock()) return problem;
   }
+  scanner.Feed(decoder.Finish());
   scanner.Finish();
-  return std::nullopt;
+  return CheckNotShorter();
 }
 
 }  // namespace core

@@ -3,45 +3,62 @@
 // Reading a received-frames log file from disk.
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/file_problem.h"
 #include "core/frame_lines.h"
+#include "core/log_text_decoder.h"
 
 namespace core {
 
-// Reads a log file in fixed-size blocks through a LogScanner, so memory stays flat whatever the
-// file's size. The file is only read, never changed.
+// Reads a log file in fixed-size blocks through a LogTextDecoder and a LogScanner, so memory stays
+// flat whatever the file's size. The file is only read, never changed.
 class LogFileReader {
  public:
+  // What Open accepts besides a regular file. A device (/dev/zero never ends, a terminal waits
+  // for typing), a socket and a folder are refused either way.
+  enum class Accepting : std::uint8_t {
+    RegularFilesOnly,  // the window: a pipe could keep it waiting for ever
+    Pipes,             // the command line: a pipe or FIFO is read to its end, as Unix tools do
+  };
+
   LogFileReader();
   ~LogFileReader();
+  LogFileReader(const LogFileReader&) = delete;
+  LogFileReader& operator=(const LogFileReader&) = delete;
 
   // Opens the file and reads its first block, so that a file that cannot be read at all (missing,
-  // no rights, a folder) is known before anything else happens. An empty file is no problem.
-  std::optional<FileProblem> Open(const std::string& path);
+  // no rights, a folder, not a file) is known before anything else happens; the open never waits
+  // for a FIFO's writer when pipes are not accepted. An empty file is no problem. Problems: the
+  // system's reason ("Is a directory" for a folder), or "is not a regular file" (RegularFilesOnly)
+  // and "is neither a regular file nor a pipe" (Pipes) for anything else that is refused.
+  std::optional<FileProblem> Open(const std::string& path,
+                                  Accepting accepting = Accepting::RegularFilesOnly);
 
   // Reports the frame text of every frame line of the opened file to `sink`, to the end of the
   // file. On a read error the frames before it have reached the sink and the problem is returned.
-  // `onBlock`, when given, is told the number of bytes read so far after each block.
+  // A regular file that ends up shorter than what was read, or ends before the size it had at
+  // Open, changed under the reader: that is a problem too ("became shorter while it was read"),
+  // after the frames read. `onBlock`, when given, is told the number of bytes read so far after
+  // each block; when it returns false the reading stops there, without ending the last line and
+  // without a problem (the caller knows why it asked).
   std::optional<FileProblem> ScanInto(FrameTextSink& sink,
-                                      const std::function<void(std::uint64_t)>& onBlock = {});
+                                      const std::function<bool(std::uint64_t)>& onBlock = {});
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::optional<FileProblem> ReadBlock();
+  std::optional<FileProblem> CheckNotShorter() const;
+
+  int descriptor_ = -1;
+  bool regularFile_ = false;
+  std::uint64_t sizeAtOpen_ = 0;  // a regular file's size when it was opened
   std::string path_;
   std::vector<char> block_;
   std::size_t blockBytes_ = 0;  // bytes of the block in hand; the first is read by Open
   std::uint64_t bytesRead_ = 0;
-  bool atEnd_ = false;
 };
 
 }  // namespace core

@@ -1,8 +1,7 @@
 #pragma once
 
-// Writing an output file so that it is whole or absent: never half-written.
+// Writing an output: a regular file whole or not at all, anything else straight through.
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,36 +10,73 @@
 
 namespace core {
 
-// Writes into a new file beside `path` (same folder, so the final rename is atomic) and renames it
-// onto `path` only in Commit. Until then `path` is untouched; when anything fails, or the object
-// is destroyed without a Commit, the partial file is removed.
+// One output of the program, by the rule every output follows:
+// - A regular file (new, or replacing one) is written whole or not at all: the bytes go into an
+//   unnamed file in the target's folder (O_TMPFILE), which Commit links into place in one step.
+//   Until then the path shows nothing new; a failure, a destruction without Commit, even a
+//   kill -9 leave no file behind. Where the file system has no unnamed files, a hidden unique
+//   name in the folder is used instead, removed again on failure and on SIGINT, SIGTERM and
+//   SIGHUP. The new file gets the usual mode of a new file (0666 less the umask).
+// - A path that is a symbolic link to a regular file (or to no file yet) replaces the file the
+//   link points to, so the link stays a link.
+// - An existing path that is not a regular file (a character or block device such as /dev/null,
+//   a FIFO, a socket) is written straight into, with no temporary file and no rename; opening a
+//   FIFO waits for its reader, as Unix tools do.
+// - "-" and /dev/stdout are standard output, /dev/stderr standard error, /dev/fd/N and
+//   /proc/self/fd/N descriptor N: written straight through that open descriptor, which is left
+//   open, so the output lands where the caller's redirection points (`>>` keeps appending).
+// Writes are gathered in a buffer of 1 MiB. The first failed write ends the writing: Failed()
+// turns true, so the producer can stop, and Commit reports it.
 class OutputFile {
  public:
+  // The path that names standard output.
+  static constexpr std::string_view StandardOutputPath = "-";
+  // How standard output is named in problems.
+  static constexpr std::string_view StandardOutputName = "standard output";
+
+  // True for the paths that name standard output: "-", /dev/stdout, /dev/fd/1, /proc/self/fd/1.
+  static bool NamesStandardOutput(std::string_view path);
+
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Creates the file beside `path`. Returns the problem (with `path` named) when it cannot.
+  // Opens the output at `path` as the rule above says. Problems name `path` ("Is a directory"
+  // when it is a folder), except that a temporary file that cannot be made names the folder it
+  // was to be made in, with the reason "cannot create a temporary file: <system's reason>".
   std::optional<core::FileProblem> Open(const std::string& path);
 
-  // Appends bytes (gathered in a buffer of 1 MiB). A failure is remembered and reported by Commit.
+  // Appends bytes. Does nothing after a failure or when nothing is open.
   void Write(std::string_view bytes);
 
-  // Flushes, closes and renames the file onto the path given to Open. Returns the first problem
-  // met since Open, after removing the partial file.
+  // True once a write has failed; nothing more is written.
+  bool Failed() const { return error_ != 0; }
+
+  // Writes out what is gathered and finishes the output: a regular file is put in place at the
+  // path given to Open (or the file its link points to), anything else is closed (standard
+  // output stays open). Returns the first problem met since Open, naming the path given to Open
+  // (or "standard output"); a regular file is then left as it was before Open.
   std::optional<core::FileProblem> Commit();
 
  private:
+  enum class Kind { None, Straight, Unnamed, Hidden };
+
   void Discard();
   void Flush();
-  void WriteToFile(std::string_view bytes);
+  void WriteOut(std::string_view bytes);
+  std::optional<core::FileProblem> OpenTemporary(const std::string& finalPath);
+  int LinkIntoPlace();
+  std::optional<core::FileProblem> Problem(int errorNumber) const;
 
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  std::string tempPath_;
-  std::string buffer_;  // bytes not yet handed to the file
-  int error_ = 0;       // errno of the first failed write
+  Kind kind_ = Kind::None;
+  int descriptor_ = -1;
+  bool ownsDescriptor_ = false;  // false for standard output and other descriptors named outright
+  std::string path_;             // as given to Open
+  std::string finalPath_;   // where the regular file goes: path_, or the file its link points to
+  std::string hiddenPath_;  // the temporary file's name, when it has one
+  std::string buffer_;      // bytes not yet handed to the file
+  int error_ = 0;           // errno of the first failed write
 };
 
 }  // namespace core

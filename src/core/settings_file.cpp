@@ -28,7 +28,7 @@ std::string UpperCase(std::string_view text) {
 
 Settings ParseSettings(std::string_view bytes) {
   Settings settings;
-  core::ForEachFileLine(bytes, [&settings](std::string_view line) {
+  core::ForEachLine(bytes, [&settings](std::string_view line) {
     if (line.empty() || line.front() == '#') return;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;

@@ -14,11 +14,11 @@ struct Settings {
   std::optional<bool> ShowScreenshotButton;  // SCREENSHOT: YES shows the button, else hidden
 };
 
-// Parses the bytes of a settings file. Lines end at CR LF or a lone CR (a lone LF is part of the
-// line). Empty lines and lines whose first character is "#" are skipped. Any other line is split
-// at its first "="; a line without one is skipped. Key and value lose their blanks (spaces only,
-// not tabs) at both ends; the key and the value "YES" are compared without regard to letter case,
-// while the IMAGE_PATH value keeps its case (folder names on Linux are case-sensitive). Keys
+// Parses the bytes of a settings file, cut into lines by ForEachLine (CR LF, a lone CR or a lone
+// LF ends a line). Empty lines and lines whose first character is "#" are skipped. Any other line
+// is split at its first "="; a line without one is skipped. Key and value lose their blanks (spaces
+// only, not tabs) at both ends; the key and the value "YES" are compared without regard to letter
+// case, while the IMAGE_PATH value keeps its case (folder names on Linux are case-sensitive). Keys
 // other than HEXFILE, IMAGE_PATH and SCREENSHOT, the empty key included, are ignored; HEXFILE is
 // recognised and has no effect. A key given on several lines takes the value of its last line.
 Settings ParseSettings(std::string_view bytes);

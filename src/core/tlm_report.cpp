@@ -2,6 +2,7 @@
 
 #include "core/bus_time_text.h"
 #include "core/file_paths.h"
+#include "core/printable_name.h"
 #include "core/value_text.h"
 
 namespace core {
@@ -85,7 +86,7 @@ std::string FramesSavedText(std::int64_t count, std::string_view reportPath) {
   std::string text;
   AppendInteger(text, count);
   text += " frames saved to ";
-  text += reportPath;
+  text += PrintableName(reportPath);
   return text;
 }
 

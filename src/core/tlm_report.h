@@ -43,8 +43,8 @@ void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int p
 void AppendTlmFrame(std::string& out, const core::FrameRecord& record, int page,
                     std::string_view decimalSeparator);
 
-// "<count> frames saved to <reportPath>", the status text after a block; there is no singular
-// form ("1 frames saved to ...").
+// "<count> frames saved to <reportPath>", the status text after a block, the path as
+// PrintableName shows it; there is no singular form ("1 frames saved to ...").
 std::string FramesSavedText(std::int64_t count, std::string_view reportPath);
 
 }  // namespace core

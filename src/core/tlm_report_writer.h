@@ -64,6 +64,10 @@ class TlmReportWriter final : public core::FrameTextSink {
   // was written.
   std::optional<core::FileProblem> Finish();
 
+  // True once a write to the open report has failed: the caller may stop feeding it, Finish
+  // reports the failure.
+  bool Failed() const { return file_ && file_->Failed(); }
+
   // The report's path as given to (or derived by) the last Begin; empty before any.
   const std::string& Path() const { return path_; }
   // The frames written since the last Begin.

@@ -1,6 +1,7 @@
-// The whole load path on raw log bytes: line cutting in blocks of any size, the marker search,
-// decoding into the frame table and its limit. The streaming scanner must find exactly the frames
-// that cutting the whole buffer into lines finds, wherever the blocks end.
+// The whole load path on raw log bytes: text decoding and line cutting in blocks of any size, the
+// marker search, decoding into the frame table and its limit. The streaming scanner must find
+// exactly the frames that cutting the whole buffer into lines finds, and the text decoder must
+// give the same text, wherever the blocks end.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "core/frame_lines.h"
 #include "core/frame_table.h"
+#include "core/log_text_decoder.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::vector<std::string> expected;
-  core::ForEachFileLine(log, [&expected](std::string_view line) {
+  core::ForEachLine(log, [&expected](std::string_view line) {
     const std::string_view frame = core::FrameTextOf(line);
     if (!frame.empty()) expected.emplace_back(frame);
   });
@@ -57,5 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int frame = 1; frame <= table.Count(); ++frame) {
     if (table.Frame(frame).Line != expected[static_cast<std::size_t>(frame - 1)]) std::abort();
   }
+
+  // The text decoder in front of the scanner (byte-order marks, UTF-16) gives the same text in
+  // blocks as in one piece.
+  std::string whole;
+  core::LogTextDecoder once;
+  whole.append(once.Decode(log));
+  whole.append(once.Finish());
+  std::string pieces;
+  core::LogTextDecoder inBlocks;
+  for (std::size_t at = 0; at < log.size(); at += blockSize)
+    pieces.append(inBlocks.Decode(log.substr(at, blockSize)));
+  pieces.append(inBlocks.Finish());
+  if (pieces != whole) std::abort();
   return 0;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+// Hidden, unique names for files that are still being written, removed again when the program is
+// interrupted, so that no unfinished file is left behind under a name.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The longest file name (one path component) Linux file systems take, in bytes.
+inline constexpr std::size_t MaxFileNameLength = 255;
+
+// Gives a new file a hidden name in `folder` ("" is the current folder) beside the file name
+// `finalName`: "." + finalName + "." + six random letters and digits, finalName cut short where
+// the whole would pass MaxFileNameLength. `create` makes the file under the path it is given and
+// returns 0, or the errno why it could not (EEXIST: another name is tried, up to 100 names).
+// From just before `create` runs until ForgetHiddenName, the path is on the list of names that
+// SIGINT, SIGTERM and SIGHUP remove before the signal takes its course (a signal that was being
+// ignored stays ignored, and nothing is removed on it). Returns the path, or the errno of the
+// last attempt in `error`.
+std::optional<std::string> CreateUnderHiddenName(
+    std::string_view folder, std::string_view finalName,
+    const std::function<int(const std::string& path)>& create, int& error);
+
+// Takes `path` off the list of names removed on a signal: it has been renamed into place or
+// removed. A path not on the list is ignored.
+void ForgetHiddenName(const std::string& path);
+
+}  // namespace core

@@ -1,0 +1,46 @@
+#pragma once
+
+// The text encodings a log file may come in, turned into the bytes the line scanner reads.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Turns the bytes of a log file, fed in blocks of any size, into the bytes the line scanner
+// reads, deciding by the file's first bytes:
+// - UTF-16 with a byte-order mark (FF FE little-endian, FE FF big-endian), as Windows editors save
+//   "Unicode" text: the mark is dropped and the text carried as UTF-8, so frame lines (ASCII)
+//   read exactly as in an 8-bit file. A surrogate pair gives its one character; a lone surrogate,
+//   and an odd byte left at the end of the file, give U+FFFD.
+// - A UTF-8 byte-order mark (EF BB BF) is dropped.
+// - Anything else passes through unchanged, byte for byte.
+// Memory stays bounded: one block's text is held at a time.
+class LogTextDecoder {
+ public:
+  // The text of the next block of the file, valid until the next call. A block that leaves the
+  // encoding undecided (fewer bytes so far than a byte-order mark) gives no text yet.
+  std::string_view Decode(std::string_view block);
+
+  // The text still held at the end of the file: the first bytes of a file too short to hold a
+  // byte-order mark as they stand, or U+FFFD for an odd byte or a surrogate left open. Valid
+  // until the next call.
+  std::string_view Finish();
+
+ private:
+  enum class Encoding : std::uint8_t { Undecided, Bytes, Utf16LittleEndian, Utf16BigEndian };
+
+  // Appends the UTF-8 of UTF-16 `bytes`, joining a unit or a surrogate pair cut by a block's end.
+  void AppendUtf16(std::string_view bytes);
+  void AppendUnit(char16_t unit);
+  void AppendCodePoint(char32_t codePoint);
+
+  Encoding encoding_ = Encoding::Undecided;
+  std::string start_;           // the file's first bytes while the encoding is undecided
+  std::string text_;            // the text handed out last
+  int oddByte_ = -1;            // the first byte of a UTF-16 unit cut by a block's end
+  char16_t highSurrogate_ = 0;  // the first half of a surrogate pair, waiting for the second
+};
+
+}  // namespace core

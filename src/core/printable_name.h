@@ -1,0 +1,18 @@
+#pragma once
+
+// File names made safe to print: a name is bytes, and a byte such as LF or ESC in it must not
+// split a message line or drive the terminal.
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// `name` with every control character written as an escape, every other byte as it stands:
+// LF, CR and TAB as "\n", "\r" and "\t", the other C0 controls and DEL as "\x" and two lower-case
+// hex digits ("\x1b"), and a C1 control in its UTF-8 form (C2 80 to C2 9F) as two such escapes
+// ("\xc2\x9b"). Backslashes are not doubled, so a name with no control character is shown
+// exactly as it is. Bytes that are not UTF-8 (a Latin-1 name) pass through unchanged.
+std::string PrintableName(std::string_view name);
+
+}  // namespace core
