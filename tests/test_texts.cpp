@@ -1,6 +1,7 @@
 // The window's pure rules, tested without a window: value-box texts, chart points and spacing,
 // settings lines and the capture's file names.
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/chart_points.h"
@@ -180,6 +181,33 @@ class TestTexts : public QObject {
              : *settings.ShowScreenshotButton ? "shown"
                                               : "hidden",
              button);
+  }
+
+  // "DIR/" stands for a temporary folder that holds conf.ini and, where told, limits.csv.
+  void limitsFileOfTheSettings_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("limitsBeside");
+    QTest::addColumn<QString>("limitsFile");  // "-" for none
+    QTest::newRow("LIMITS, relative to the settings folder, case and inner blanks kept")
+        << QByteArray("limits =  My Limits.csv \r\n") << true << "DIR/My Limits.csv";
+    QTest::newRow("LIMITS, an absolute path")
+        << QByteArray("LIMITS=/etc/vantix/l.csv") << false << "/etc/vantix/l.csv";
+    QTest::newRow("LIMITS empty: none, though limits.csv is beside")
+        << QByteArray("LIMITS=") << true << "-";
+    QTest::newRow("no LIMITS: limits.csv beside")
+        << QByteArray("SCREENSHOT=YES") << true << "DIR/limits.csv";
+    QTest::newRow("no LIMITS and nothing beside") << QByteArray() << false << "-";
+  }
+  void limitsFileOfTheSettings() {
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, limitsBeside);
+    QFETCH(QString, limitsFile);
+    QTemporaryDir dir;
+    if (limitsBeside) QVERIFY(test_support::WriteAll(dir.filePath("limits.csv"), "# none\n"));
+    const std::optional<std::string> found = core::LimitsFileFor(
+        core::ParseSettings(settings.toStdString()), dir.filePath("conf.ini").toStdString());
+    QCOMPARE(found ? QString::fromStdString(*found) : QString("-"),
+             QString(limitsFile).replace("DIR/", dir.path() + "/"));
   }
 
   void imagePaths_data() {

@@ -1,9 +1,11 @@
 #include "core/settings_file.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "core/file_paths.h"
 #include "core/frame_lines.h"
 
 namespace core {
@@ -36,6 +38,8 @@ Settings ParseSettings(std::string_view bytes) {
     const std::string_view value = TrimBlanks(line.substr(equals + 1));
     if (key == "IMAGE_PATH") {
       settings.ImagePath = std::string(value);
+    } else if (key == "LIMITS") {
+      settings.LimitsPath = std::string(value);
     } else if (key == "SCREENSHOT") {
       settings.ShowScreenshotButton = UpperCase(value) == "YES";
     }
@@ -49,6 +53,23 @@ Settings ReadSettingsFile(const std::string& path) {
   const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   if (file.bad()) return {};  // a folder opens but cannot be read
   return ParseSettings(bytes);
+}
+
+std::optional<std::string> LimitsFileFor(const Settings& settings,
+                                         const std::string& settingsPath) {
+  const std::size_t separator = settingsPath.rfind(FolderSeparator);
+  const std::string folder =
+      separator == std::string::npos ? std::string() : settingsPath.substr(0, separator + 1);
+  if (settings.LimitsPath) {
+    const std::string& named = *settings.LimitsPath;
+    if (named.empty()) return std::nullopt;
+    if (named.front() == FolderSeparator) return named;
+    return folder + named;
+  }
+  const std::string beside = folder + "limits.csv";
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  return std::nullopt;
 }
 
 }  // namespace core

@@ -12,19 +12,26 @@ namespace core {
 struct Settings {
   std::optional<std::string> ImagePath;      // IMAGE_PATH: the prefix of the capture's images
   std::optional<bool> ShowScreenshotButton;  // SCREENSHOT: YES shows the button, else hidden
+  std::optional<std::string> LimitsPath;     // LIMITS: the limits file the window colours by
 };
 
 // Parses the bytes of a settings file, cut into lines by ForEachLine (CR LF, a lone CR or a lone
 // LF ends a line). Empty lines and lines whose first character is "#" are skipped. Any other line
 // is split at its first "="; a line without one is skipped. Key and value lose their blanks (spaces
 // only, not tabs) at both ends; the key and the value "YES" are compared without regard to letter
-// case, while the IMAGE_PATH value keeps its case (folder names on Linux are case-sensitive). Keys
-// other than HEXFILE, IMAGE_PATH and SCREENSHOT, the empty key included, are ignored; HEXFILE is
-// recognised and has no effect. A key given on several lines takes the value of its last line.
+// case, while the IMAGE_PATH and LIMITS values keep their case (file names on Linux are
+// case-sensitive). Keys other than HEXFILE, IMAGE_PATH, LIMITS and SCREENSHOT, the empty key
+// included, are ignored; HEXFILE is recognised and has no effect. A key given on several lines
+// takes the value of its last line.
 Settings ParseSettings(std::string_view bytes);
 
 // Reads and parses the settings file at `path`. A file that cannot be read (missing, no rights,
 // a folder) gives no settings at all: the program starts with its defaults, without a message.
 Settings ReadSettingsFile(const std::string& path);
+
+// The limits file that goes with the settings file at `settingsPath`: the LIMITS value, a
+// relative path taken from the settings file's folder; without a LIMITS line, "limits.csv" in
+// that folder when it exists; otherwise, and for an empty LIMITS value, none.
+std::optional<std::string> LimitsFileFor(const Settings& settings, const std::string& settingsPath);
 
 }  // namespace core
