@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "app/frame_sources.h"
 #include "app/info_window.h"
 #include "app/main_window.h"
+#include "app/window_style.h"
 #include "core/channels.h"
 #include "test_support.h"
 
@@ -41,6 +43,10 @@ const QString BrowseLog = BrowseLogCopy();
 const QString Marker = QStringLiteral("vantix.sat    ");
 const QString ExampleFrame = QString::fromLatin1(test_support::ExampleFrame);
 
+// Limits for browse.log: Battery Voltage on every side, Solar Panel 1 [mA] and Power Mngmt above.
+const QByteArray ColouringLimits =
+    "Battery Voltage [V],0,1,8,9\nSolar Panel 1 [mA],,,100\nPower Mngmt,,,1\n";
+
 // The child of `parent` named `name`; a missing one ends the test program at once, by name.
 template <typename T>
 T* Find(const QObject& parent, const QString& name) {
@@ -55,9 +61,12 @@ T* Find(const QObject& parent, const QString& name) {
 // from there and its captures go there, never beside the test binary.
 class Window {
  public:
-  // `settings`, when given, is written as the settings file before the window starts.
-  explicit Window(const QByteArray& settings = {}) {
+  // `settings`, when given, is written as the settings file before the window starts, and so is
+  // each of `files` (name and bytes) in the program folder.
+  explicit Window(const QByteArray& settings = {},
+                  const QList<std::pair<QString, QByteArray>>& files = {}) {
     if (!settings.isEmpty()) WriteAll(programFolder_.filePath("conf.ini"), settings);
+    for (const auto& [name, bytes] : files) WriteAll(programFolder_.filePath(name), bytes);
     main_ = std::make_unique<app::MainWindow>(programFolder_.path());
   }
 
@@ -699,6 +708,113 @@ class TestWindow : public QObject {
     QCOMPARE(window.Child<QLabel>("busTimeLabel")->text(), QStringLiteral("BusTime:"));
     QVERIFY(before.Unchanged());
     QVERIFY(!QFileInfo::exists(converter.dir.filePath("args")));
+  }
+
+  // browse.log's Battery Voltage is 8.16, 8.16 and -0.03 (frames 1, 4, 6), its Power Mngmt 2, 7
+  // and 1 on the page-0 frames and the NotInPage marker on the others.
+  void limitsColourTheValueBoxes() {
+    const QColor plain = Window().ValueBox(16)->palette().color(QPalette::Text);
+    const QColor green = app::LevelColour(core::LimitLevel::Green);
+    const QColor amber = app::LevelColour(core::LimitLevel::Amber);
+    const QColor red = app::LevelColour(core::LimitLevel::Red);
+    Window window("LIMITS = limits.csv\r\n", {{"limits.csv", ColouringLimits}});
+    const auto colour = [&window](int channel) {
+      return window.ValueBox(channel)->palette().color(QPalette::Text);
+    };
+    window.Open(BrowseLog);
+    QCOMPARE(colour(16), amber);  // 8.16 above AMBER_HIGH 8
+    QCOMPARE(colour(0), green);   // 93.32 below AMBER_HIGH 100
+    QCOMPARE(colour(20), amber);  // "REL TIME MODE", the state 2, above AMBER_HIGH 1
+    QCOMPARE(colour(8), plain);   // no limits for Bus Pow Port Stat
+
+    window.Selector(16)->click();  // the highlight and the colour side by side
+    QCOMPARE(window.ValueBox(16)->palette().color(QPalette::Base), QColor(255, 255, 192));
+    QCOMPARE(colour(16), amber);
+
+    window.Browse(6);
+    QCOMPARE(colour(16), red);  // -0.03 below RED_LOW 0
+    QCOMPARE(colour(20), green);
+    window.Browse(3);  // page 2, "Show all Values" on: a kept value keeps its colour
+    QCOMPARE(window.ValueBox(16)->text(), QStringLiteral("-0.03"));
+    QCOMPARE(colour(16), red);
+    QVERIFY(window.ValueBox(20)->text().isEmpty());  // NotInPage: emptied, and no colour
+    QCOMPARE(colour(20), plain);
+  }
+
+  void limitsDrawTheirBoundsAndStatisticsOnTheChart() {
+    Window window("LIMITS=limits.csv\r\n", {{"limits.csv", ColouringLimits}});
+    window.Open(BrowseLog);
+    window.Selector(16)->click();
+    app::ChannelChart* chart = window.Chart();
+    const auto series = [chart](const QString& name) -> QXYSeries* {
+      for (QAbstractSeries* shown : chart->findChild<QChartView*>()->chart()->series()) {
+        if (shown->name() == name) return qobject_cast<QXYSeries*>(shown);
+      }
+      return nullptr;
+    };
+    const struct {
+      const char* name;
+      double value;
+      core::LimitLevel level;
+    } lines[] = {{"red_low", 0, core::LimitLevel::Red},
+                 {"amber_low", 1, core::LimitLevel::Amber},
+                 {"amber_high", 8, core::LimitLevel::Amber},
+                 {"red_high", 9, core::LimitLevel::Red}};
+    for (const auto& [name, value, level] : lines) {
+      QXYSeries* line = series(name);
+      QVERIFY2(line != nullptr, name);
+      QCOMPARE(line->points(), (QList<QPointF>{{1, value}, {3, value}}));  // across rows 1..3
+      QCOMPARE(line->pen().style(), Qt::DashLine);
+      QCOMPARE(line->pen().color(), app::LevelColour(level));
+    }
+    QCOMPARE(series("amber")->points(), (QList<QPointF>{{1, 8.16}, {2, 8.16}}));
+    QCOMPARE(series("red")->points(), (QList<QPointF>{{3, -0.03}}));
+    QCOMPARE(series("red")->color(), app::LevelColour(core::LimitLevel::Red));
+    QCOMPARE(chart->PointDescription(1), QStringLiteral("Row 1, frame 1: 8.16 V (amber)"));
+    QCOMPARE(chart->PointDescription(3), QStringLiteral("Row 3, frame 6: -0.03 V (red)"));
+    const auto statistics = [&window] {
+      return window.Chart()->findChild<QLabel*>("chartStatistics")->text();
+    };
+    QCOMPARE(statistics(),
+             QStringLiteral("min -0.03 V (frame 6)    max 8.16 V (frame 1)    mean 5.43 V"));
+
+    // A status channel: its NotInPage marker is plotted, but has no level and no place in the
+    // statistics.
+    window.Selector(20)->click();
+    QCOMPARE(chart->PointDescription(1), QStringLiteral("Row 1, frame 1: 2 (amber)"));
+    QCOMPARE(chart->PointDescription(2), QStringLiteral("Row 2, frame 2: -0.001"));
+    QCOMPARE(statistics(),
+             QStringLiteral("min 1 (frame 6)    max 7 (frame 4)    mean 3.33333333333333"));
+
+    // A channel without limits: no lines, no marks, no levels; its statistics all the same.
+    window.Selector(8)->click();
+    QVERIFY(series("amber_high") == nullptr && series("red") == nullptr);
+    QCOMPARE(chart->PointDescription(1), QStringLiteral("Row 1, frame 1: 63"));
+    QVERIFY(statistics().startsWith("min 1 (frame 6)"));
+  }
+
+  void limitsFileBesideTheSettingsIsRead() {
+    Window window("# no LIMITS line\r\n", {{"limits.csv", ColouringLimits}});
+    window.Open(BrowseLog);
+    QCOMPARE(window.ValueBox(16)->palette().color(QPalette::Text),
+             app::LevelColour(core::LimitLevel::Amber));
+  }
+
+  void refusedLimitsFileIsNamedInTheStatusLine() {
+    const qsizetype messages = desktop_.messages.size();
+    const QColor plain = Window().ValueBox(16)->palette().color(QPalette::Text);
+    Window window("LIMITS=limits.csv\r\n",
+                  {{"limits.csv", "# out of order\nBattery Voltage [V],9,1\nNope,1\n"}});
+    const QString status = window.Text("statusLine");
+    QVERIFY2(status.startsWith("Limits not used: " + window.ProgramFolder() +
+                               "/limits.csv:2: "
+                               "RED_LOW 9 is above AMBER_LOW 1"),
+             qPrintable(status));
+    QVERIFY2(status.endsWith("(and 1 more)"), qPrintable(status));
+    QCOMPARE(desktop_.messages.size(), messages);  // no message box at start-up
+    window.Open(BrowseLog);
+    QCOMPARE(window.ValueBox(16)->palette().color(QPalette::Text), plain);
+    QCOMPARE(window.ValueBox(0)->palette().color(QPalette::Text), plain);  // nothing half-applied
   }
 
   void settingsFileIsReadAtStart() {

@@ -1,14 +1,17 @@
 #include "app/channel_chart.h"
 
 #include <QChartView>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
 #include "app/frame_view.h"
+#include "app/window_style.h"
 #include "core/channels.h"
 #include "core/value_text.h"
 
@@ -30,6 +33,7 @@ class ChartPlot : public QChartView {
   explicit ChartPlot(QWidget* parent);
 
   void SetPoints(const std::vector<core::ChartPoint>& points, const QString& unit);
+  void SetLimits(const std::optional<core::ChannelLimits>& limits);
   int RowsPerLabel() const { return rowsPerLabel_; }
   int RowCount() const { return static_cast<int>(points_.size()); }
   QString PointDescription(int row) const;
@@ -40,6 +44,8 @@ class ChartPlot : public QChartView {
 
  private:
   void ShowTooltip(const QPointF& point, bool entering);
+  void AddLimitSeries(QXYSeries* series);
+  std::optional<core::LimitVerdict> VerdictOf(const core::ChartPoint& point) const;
 
   QLineSeries* series_;
   QValueAxis* rowAxis_;
@@ -47,6 +53,8 @@ class ChartPlot : public QChartView {
   std::vector<core::ChartPoint> points_;
   QString unit_;
   int rowsPerLabel_ = 0;
+  std::optional<core::ChannelLimits> limits_;
+  QList<QXYSeries*> limitSeries_;  // the bound lines and marks on show
 };
 
 // The view is made with its chart: made without one, it would make a default chart that
@@ -80,6 +88,7 @@ ChartPlot::ChartPlot(QWidget* parent)
 }
 
 void ChartPlot::SetPoints(const std::vector<core::ChartPoint>& points, const QString& unit) {
+  SetLimits(std::nullopt);  // the limits of the points plotted before
   points_ = points;
   unit_ = unit;
   const int count = static_cast<int>(points.size());
@@ -112,6 +121,78 @@ void ChartPlot::SetPoints(const std::vector<core::ChartPoint>& points, const QSt
   valueAxis_->setRange(low - margin, high + margin);
 }
 
+void ChartPlot::SetLimits(const std::optional<core::ChannelLimits>& limits) {
+  for (QXYSeries* series : limitSeries_) {
+    chart()->removeSeries(series);
+    delete series;
+  }
+  limitSeries_.clear();
+  limits_ = limits;
+  if (!limits || points_.empty()) return;
+
+  const auto [lowest, highest] = std::minmax_element(
+      points_.begin(), points_.end(),
+      [](const core::ChartPoint& a, const core::ChartPoint& b) { return a.Value < b.Value; });
+  const double low = lowest->Value;
+  const double high = highest->Value;
+  // Bounds farther from the points than their spread are left out: drawing them would squeeze
+  // the curve into a thin band. The points beyond them are marked all the same.
+  const double reach = high > low ? high - low : std::max(std::abs(high) * 0.05, 1.0);
+  const struct {
+    std::optional<double> value;
+    core::LimitBound bound;
+    core::LimitLevel level;
+  } bounds[] = {{limits->RedLow, core::LimitBound::RedLow, core::LimitLevel::Red},
+                {limits->AmberLow, core::LimitBound::AmberLow, core::LimitLevel::Amber},
+                {limits->AmberHigh, core::LimitBound::AmberHigh, core::LimitLevel::Amber},
+                {limits->RedHigh, core::LimitBound::RedHigh, core::LimitLevel::Red}};
+  double bottom = low;
+  double top = high;
+  for (const auto& [value, bound, level] : bounds) {
+    if (!value || *value < low - reach || *value > high + reach) continue;
+    bottom = std::min(bottom, *value);
+    top = std::max(top, *value);
+    auto* line = new QLineSeries;
+    line->setName(QString::fromLatin1(core::BoundName(bound)));
+    line->append({{rowAxis_->min(), *value}, {rowAxis_->max(), *value}});
+    line->setPen(QPen(LevelColour(level), 1, Qt::DashLine));
+    AddLimitSeries(line);
+  }
+  const double margin = top > bottom ? (top - bottom) * 0.05 : std::max(std::abs(top) * 0.05, 1.0);
+  valueAxis_->setRange(bottom - margin, top + margin);
+
+  for (const core::LimitLevel level : {core::LimitLevel::Amber, core::LimitLevel::Red}) {
+    auto* marks = new QScatterSeries;
+    marks->setName(QString::fromLatin1(core::LevelName(level)));
+    marks->setMarkerSize(7);
+    marks->setColor(LevelColour(level));
+    marks->setBorderColor(LevelColour(level));
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+      const auto verdict = VerdictOf(points_[i]);
+      if (verdict && verdict->Level == level)
+        marks->append(static_cast<double>(i + 1), points_[i].Value);
+    }
+    connect(marks, &QScatterSeries::hovered, this,
+            [this](const QPointF& point, bool state) { ShowTooltip(point, state); });
+    AddLimitSeries(marks);
+  }
+}
+
+void ChartPlot::AddLimitSeries(QXYSeries* series) {
+  chart()->addSeries(series);
+  series->attachAxis(rowAxis_);
+  series->attachAxis(valueAxis_);
+  limitSeries_.append(series);
+}
+
+std::optional<core::LimitVerdict> ChartPlot::VerdictOf(const core::ChartPoint& point) const {
+  // The chart keeps each point's value as a double; an integer reading is the same number, and
+  // the NotInPage marker is still told apart by its value.
+  const core::ChannelValue value = point.Value;
+  if (!limits_ || !core::IsReading(value)) return std::nullopt;
+  return core::Classify(*limits_, value);
+}
+
 QString ChartPlot::PointDescription(int row) const {
   if (row < 1 || row > RowCount()) return {};
   const core::ChartPoint& point = points_[static_cast<std::size_t>(row - 1)];
@@ -121,6 +202,9 @@ QString ChartPlot::PointDescription(int row) const {
           .arg(point.Frame)
           .arg(QString::fromStdString(core::ValueText(point.Value, LocaleDecimalSeparator())));
   if (!unit_.isEmpty()) text += QLatin1Char(' ') + unit_;
+  if (const auto verdict = VerdictOf(point)) {
+    text += QStringLiteral(" (%1)").arg(QString::fromLatin1(core::LevelName(verdict->Level)));
+  }
   return text;
 }
 
@@ -147,7 +231,36 @@ void ChartPlot::mouseReleaseEvent(QMouseEvent* event) {
   QChartView::mouseReleaseEvent(event);
 }
 
-ChannelChart::ChannelChart(QWidget* parent) : QGroupBox(parent), plot_(new ChartPlot(this)) {}
+ChannelChart::ChannelChart(QWidget* parent)
+    : QGroupBox(parent), plot_(new ChartPlot(this)), statistics_(new QLabel(this)) {
+  statistics_->setObjectName(QStringLiteral("chartStatistics"));
+  statistics_->setFont(SansFont());
+  statistics_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void ChannelChart::ShowLimits(const std::optional<core::ChannelLimits>& limits) {
+  plot_->SetLimits(limits);
+}
+
+void ChannelChart::ShowStatistics(const core::ChannelStatistics& statistics, const QString& unit) {
+  const std::optional<double> mean = statistics.Mean();
+  if (!mean) {
+    statistics_->clear();
+    return;
+  }
+  const std::string separator = LocaleDecimalSeparator();
+  const auto shown = [&](const core::ChannelValue& value) {
+    QString text = QString::fromStdString(core::ValueText(value, separator));
+    if (!unit.isEmpty()) text += QLatin1Char(' ') + unit;
+    return text;
+  };
+  statistics_->setText(QStringLiteral("min %1 (frame %2)    max %3 (frame %4)    mean %5")
+                           .arg(shown(statistics.Minimum()))
+                           .arg(statistics.MinimumFrame())
+                           .arg(shown(statistics.Maximum()))
+                           .arg(statistics.MaximumFrame())
+                           .arg(shown(*mean)));
+}
 
 void ChannelChart::Plot(const QString& caption, const std::vector<core::ChartPoint>& points,
                         const QString& unit) {
@@ -164,13 +277,19 @@ QString ChannelChart::PointDescription(int row) const { return plot_->PointDescr
 void ChannelChart::resizeEvent(QResizeEvent* event) {
   QGroupBox::resizeEvent(event);
   plot_->setGeometry(rect().marginsRemoved(PlotMargins));
+  // The row of the caption, right of it: above the plot, so it never covers the curve.
+  statistics_->setGeometry(width() / 3, 0, width() - width() / 3 - PlotMargins.right(),
+                           PlotMargins.top());
 }
 
 void ShowChart(ChannelChart& chart, const core::FrameTable& frames, int channel) {
   if (frames.Count() <= 0) return;
   const auto& info = core::Channels[static_cast<std::size_t>(channel)];
+  const QString unit = QString::fromLatin1(info.Unit);
   chart.Plot(QString::fromLatin1(core::ChartCaption(channel)),
-             core::GatherChartPoints(frames, channel), QString::fromLatin1(info.Unit));
+             core::GatherChartPoints(frames, channel), unit);
+  chart.ShowLimits(chart.Limits()[static_cast<std::size_t>(channel)]);
+  chart.ShowStatistics(core::GatherChannelStatistics(frames, channel), unit);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include "app/window_style.h"
 #include "core/bus_time_text.h"
 #include "core/value_box_text.h"
 
@@ -17,17 +18,11 @@ void SetText(QLineEdit* box, const QString& text) {
   if (box->text() != text) box->setText(text);
 }
 
-void ApplyUpdate(QLineEdit* box, const core::ValueBoxUpdate& update) {
-  switch (update.What) {
-    case core::ValueBoxUpdate::Action::Set:
-      SetText(box, QString::fromUtf8(update.Text));
-      break;
-    case core::ValueBoxUpdate::Action::Clear:
-      SetText(box, QString());
-      break;
-    case core::ValueBoxUpdate::Action::Keep:
-      break;
-  }
+void SetTextColour(QLineEdit* box, const QColor& colour) {
+  QPalette palette = box->palette();
+  if (palette.color(QPalette::Text) == colour) return;
+  palette.setColor(QPalette::Text, colour);
+  box->setPalette(palette);
 }
 
 }  // namespace
@@ -35,14 +30,32 @@ void ApplyUpdate(QLineEdit* box, const core::ValueBoxUpdate& update) {
 std::string LocaleDecimalSeparator() { return QLocale::system().decimalPoint().toStdString(); }
 
 FrameView::FrameView(const core::FrameTable& frames, const FrameViewWidgets& widgets)
-    : frames_(frames), widgets_(widgets) {}
+    : frames_(frames),
+      widgets_(widgets),
+      plainText_(widgets.valueBoxes[0]->palette().color(QPalette::Text)) {}
 
 void FrameView::ShowValues(const core::FrameRecord& record) {
   const std::string separator = LocaleDecimalSeparator();
   for (int i = 0; i < core::ChannelCount; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    ApplyUpdate(widgets_.valueBoxes[index],
-                core::ValueBoxUpdateFor(i, record.Values[index], showAllValues_, separator));
+    QLineEdit* box = widgets_.valueBoxes[index];
+    const core::ChannelValue& value = record.Values[index];
+    const core::ValueBoxUpdate update =
+        core::ValueBoxUpdateFor(i, value, showAllValues_, separator);
+    switch (update.What) {
+      case core::ValueBoxUpdate::Action::Set: {
+        SetText(box, QString::fromUtf8(update.Text));
+        const auto verdict = core::ClassifyValue(limits_, i, value);
+        SetTextColour(box, verdict ? LevelColour(verdict->Level) : plainText_);
+        break;
+      }
+      case core::ValueBoxUpdate::Action::Clear:
+        SetText(box, QString());
+        SetTextColour(box, plainText_);
+        break;
+      case core::ValueBoxUpdate::Action::Keep:
+        break;
+    }
   }
 }
 
@@ -92,8 +105,10 @@ void FrameView::ShowLoad() {
 void FrameView::ShowLoadingFile(const QString& path) { widgets_.rawLineBox->setText(path); }
 
 void FrameView::ForgetFirstValues() {
-  widgets_.valueBoxes[0]->clear();
-  widgets_.valueBoxes[1]->clear();
+  for (QLineEdit* box : {widgets_.valueBoxes[0], widgets_.valueBoxes[1]}) {
+    box->clear();
+    SetTextColour(box, plainText_);
+  }
 }
 
 }  // namespace app

@@ -4,10 +4,12 @@
 // the raw-line box, and the frame browser with its counter. The window owns these widgets and the
 // table and hands them over; the view reads the table and writes nothing but these widgets.
 
+#include <QColor>
 #include <QString>
 #include <array>
 #include <string>
 
+#include "core/channel_limits.h"
 #include "core/channels.h"
 #include "core/frame_table.h"
 
@@ -32,6 +34,13 @@ class FrameView {
   // The hold mode of "Show all Values": while on, the box of an absent value keeps its text;
   // while off, it is emptied. On at start; takes effect at the next ShowFrame.
   void SetShowAllValues(bool on) { showAllValues_ = on; }
+
+  // The limits the value boxes are coloured by (none at start): a box that shows a reading of a
+  // channel with limits has its text in the reading's level colour (LevelColour); every other
+  // box that is written has its text in the box's own colour, and a box that keeps its text
+  // keeps its colour too. Only the text is coloured, so the chosen channel's highlight stays.
+  // Takes effect at the next ShowFrame.
+  void SetLimits(const core::LimitTable& limits) { limits_ = limits; }
 
   // Renders frame `frameNumber` (1..Count()) of the frame table. Each value box is filled by its
   // channel's rule (value text, state text, or the hold rule for an absent value); the bus-time
@@ -65,6 +74,8 @@ class FrameView {
   const core::FrameTable& frames_;
   FrameViewWidgets widgets_;
   bool showAllValues_ = true;
+  core::LimitTable limits_{};
+  QColor plainText_;  // the value boxes' own text colour
 };
 
 // The decimal separator of the user's locale as Qt knows it, in UTF-8: the window's one source of

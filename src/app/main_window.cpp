@@ -25,6 +25,7 @@
 #include "app/screenshot_export.h"
 #include "app/user_folders.h"
 #include "app/window_style.h"
+#include "core/channel_limits.h"
 #include "core/settings_file.h"
 
 // The icon and other resources live in this static library; they must be registered by hand.
@@ -270,6 +271,25 @@ void MainWindow::RunStartUpSequence(const QString& programFolder) {
   // pictures folder.
   paths_.ImagePath = settings.ImagePath ? *settings.ImagePath : DefaultImageFolder(programFolder);
   if (settings.ShowScreenshotButton) captureButton_->setVisible(*settings.ShowScreenshotButton);
+  ReadLimits(settings);
+}
+
+void MainWindow::ReadLimits(const core::Settings& settings) {
+  const std::optional<std::string> path = core::LimitsFileFor(settings, paths_.ConfPath);
+  if (!path) return;
+  const core::LimitsResult read = core::ReadLimitsFile(*path);
+  if (!read.Problems.empty()) {
+    // No message box at start-up: the window opens as usual, without colours, and says why.
+    QString text = QStringLiteral("Limits not used: ") +
+                   QString::fromLocal8Bit(core::Describe(read.Problems.front()));
+    if (read.Problems.size() > 1) {
+      text += QStringLiteral(" (and %1 more)").arg(read.Problems.size() - 1);
+    }
+    statusLine_->setText(text);
+    return;
+  }
+  frameView_->SetLimits(read.Limits);
+  chart_->SetLimits(read.Limits);
 }
 
 void MainWindow::OpenTextFile() {

@@ -13,6 +13,7 @@
 #include "app/frame_view.h"
 #include "core/channels.h"
 #include "core/frame_table.h"
+#include "core/settings_file.h"
 
 class QAction;
 class QGroupBox;
@@ -78,6 +79,9 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void ConnectEvents();
   void RunStartUpSequence(const QString& programFolder);
+  // Reads the limits file that goes with the settings (core::LimitsFileFor) for the value boxes
+  // and the chart; a refused file leaves no limits and says why in the status line.
+  void ReadLimits(const core::Settings& settings);
   void OpenTextFile();
   void SelectChannel(int channel);
   void RefreshAfterLoad();

@@ -29,4 +29,16 @@ QFont CondensedFont() {
   return font;
 }
 
+QColor LevelColour(core::LimitLevel level) {
+  switch (level) {
+    case core::LimitLevel::Green:
+      return {0, 128, 0};
+    case core::LimitLevel::Amber:
+      return {200, 120, 0};
+    case core::LimitLevel::Red:
+      return {210, 0, 0};
+  }
+  return Qt::black;
+}
+
 }  // namespace app

@@ -6,9 +6,15 @@
 #include <QColor>
 #include <QFont>
 
+#include "core/channel_limits.h"
+
 namespace app {
 
 inline constexpr QColor WindowGrey(224, 224, 224);
+
+// The colour of a reading's limit level: dark enough for a value's text on white and on the
+// light yellow of the chosen channel, and for the chart's lines and marks.
+QColor LevelColour(core::LimitLevel level);
 
 // The sans-serif face of the controls (metric-compatible Liberation where installed, DejaVu
 // else), `points` large.

@@ -46,6 +46,14 @@ void FrameStatistics::AddFrame(const FrameRecord& record, std::int64_t frameNumb
   }
 }
 
+ChannelStatistics GatherChannelStatistics(const FrameTable& frames, int channel) {
+  ChannelStatistics statistics;
+  for (int frame = 1; frame <= frames.Count(); ++frame) {
+    statistics.Add(frames.Frame(frame).Values[static_cast<std::size_t>(channel)], frame);
+  }
+  return statistics;
+}
+
 void AppendStatisticsCsv(std::string& out, const FrameStatistics& statistics) {
   out.append("channel,count,min,min_frame,max,max_frame,mean\n");
   for (int channel = 0; channel < ChannelCount; ++channel) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/channels.h"
+#include "core/frame_table.h"
 
 namespace core {
 
@@ -59,6 +60,10 @@ class FrameStatistics {
  private:
   std::array<ChannelStatistics, ChannelCount> channels_;
 };
+
+// The statistics of channel `channel` (0..ChannelCount-1) over frames 1..Count() of `frames`,
+// with the frame numbers of the table.
+ChannelStatistics GatherChannelStatistics(const FrameTable& frames, int channel);
 
 // Appends the statistics as CSV, each row ended with "\n": the heading
 // channel,count,min,min_frame,max,max_frame,mean, then one row per channel in index order: its
