@@ -88,6 +88,11 @@ class TestLimits : public QObject {
                "\xEF\xBB\xBF"
                "CHANNEL,RED_LOW\r\nStartup Counter,1\r\n")
         << "9:1,,,";
+    const QString utf16 = QStringLiteral("Startup Counter,1\r\n");
+    QTest::newRow("UTF-16 with a byte-order mark")
+        << QByteArray("\xFF\xFE") +
+               QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
+        << "9:1,,,";
     QTest::newRow("empty text") << QByteArray() << "";
   }
   void parsesWhatTheFormatAllows() {

@@ -11,6 +11,7 @@
 #include "core/channel_names.h"
 #include "core/file_problem.h"
 #include "core/frame_lines.h"
+#include "core/log_text_decoder.h"
 #include "core/printable_name.h"
 #include "core/value_text.h"
 
@@ -164,13 +165,6 @@ std::string UnknownChannelReason(const std::array<std::string, ChannelCount>& na
   return reason;
 }
 
-// Calls onLine(line, number) for each line of `text` (cut by ForEachLine), numbered from 1.
-template <typename OnLine>
-void ForEachTextLine(std::string_view text, OnLine&& onLine) {
-  int number = 0;
-  ForEachLine(text, [&onLine, &number](std::string_view line) { onLine(line, ++number); });
-}
-
 }  // namespace
 
 LimitVerdict Classify(const ChannelLimits& limits, const ChannelValue& reading) {
@@ -230,11 +224,12 @@ std::string Describe(const LimitsProblem& problem) {
   return path + ":" + std::to_string(problem.Line) + ": " + problem.Reason;
 }
 
-LimitsResult ParseLimits(std::string_view text, const std::string& path) {
-  constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) {
-    text.remove_prefix(ByteOrderMark.size());
-  }
+LimitsResult ParseLimits(std::string_view bytes, const std::string& path) {
+  // Read as a log is: a UTF-8 mark dropped, UTF-16 with a mark (a Windows editor's "Unicode")
+  // turned into UTF-8.
+  LogTextDecoder decoder;
+  std::string text(decoder.Decode(bytes));
+  text.append(decoder.Finish());
   std::array<std::string, ChannelCount> names;
   for (int channel = 0; channel < ChannelCount; ++channel) {
     names[static_cast<std::size_t>(channel)] = ChannelColumnName(channel);
@@ -244,7 +239,9 @@ LimitsResult ParseLimits(std::string_view text, const std::string& path) {
   std::array<int, ChannelCount> listedOnLine{};  // 0: not listed yet
   bool firstEntry = true;
   std::vector<std::string> cells;
-  ForEachTextLine(text, [&](std::string_view line, int number) {
+  int number = 0;
+  ForEachLine(text, [&](std::string_view line) {
+    ++number;
     const auto refuse = [&](LimitsProblemKind kind, std::string reason) {
       result.Problems.push_back({kind, path, number, std::move(reason)});
     };

@@ -75,7 +75,8 @@ struct LimitsProblem {
   std::string Reason;
 };
 
-// "<path>:<line>: <reason>", or "<path>: <reason>" for the file as a whole.
+// "<path>:<line>: <reason>", or "<path>: <reason>" for the file as a whole; the path with its
+// control characters escaped (PrintableName).
 std::string Describe(const LimitsProblem& problem);
 
 // What reading a limits file gave: the limits, or the problems that refused the file. A file with
@@ -85,10 +86,11 @@ struct LimitsResult {
   std::vector<LimitsProblem> Problems;
 };
 
-// Parses the text of a limits file (UTF-8), naming `path` in its problems. The format:
+// Parses the bytes of a limits file, naming `path` in its problems. The format:
 // - one channel a line: CHANNEL,RED_LOW,AMBER_LOW,AMBER_HIGH,RED_HIGH, where CHANNEL is the
 //   channel's column name (ChannelColumnName, "Battery Voltage [V]"), matched exactly;
-// - lines end at LF, CR LF or a lone CR; a UTF-8 byte-order mark at the start is skipped;
+// - UTF-8 text, its byte-order mark skipped; UTF-16 with a byte-order mark is read as the same
+//   text (LogTextDecoder); lines end at CR LF, a lone CR or a lone LF (ForEachLine);
 // - empty and blank lines, and lines whose first non-blank character is "#", are skipped;
 // - the first other line is a heading, and skipped, when it starts with "channel" in any case;
 // - cells are split at commas; blanks (spaces, tabs) around a cell are dropped; a cell may be
@@ -96,11 +98,13 @@ struct LimitsResult {
 // - a bound is a decimal number with "." as the separator and an optional exponent ("-12",
 //   "7.25", "1e3"), whatever the locale; an empty cell gives no bound on that side, and so do
 //   cells missing at the end of a line ("Startup Counter,,,200" has no RED_HIGH).
-// Each line with something wrong gives one problem (see LimitsProblemKind): more than five cells,
-// an unknown channel, a bound that does not parse or is infinite or NaN, bounds out of order
-// (given ones must satisfy RED_LOW <= AMBER_LOW <= AMBER_HIGH <= RED_HIGH), a channel listed on
-// an earlier line. Empty text gives no limits and no problem.
-LimitsResult ParseLimits(std::string_view text, const std::string& path);
+// Each line with something wrong gives one problem (see LimitsProblemKind), numbered as the lines
+// are counted, empty and comment lines included: more than five cells, an unknown channel, a
+// bound that does not parse or is infinite or NaN, bounds out of order (given ones must satisfy
+// RED_LOW <= AMBER_LOW <= AMBER_HIGH <= RED_HIGH), a channel listed on an earlier line. Cells
+// shown in a reason have their control characters escaped (PrintableName). Empty bytes give no
+// limits and no problem.
+LimitsResult ParseLimits(std::string_view bytes, const std::string& path);
 
 // The largest limits file read; anything longer is refused unread.
 inline constexpr std::size_t MaxLimitsFileBytes = 1 << 20;
