@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -371,23 +372,59 @@ class TestDecoding : public QObject {
     if (stored > 0) QCOMPARE(table.Frame(stored).BusTime, (stored - 1) % 256);
   }
 
-  // A loader starts a load of its table and hands each stored frame to its hook.
+  // A loader starts a load of its table and passes each stored frame on, whole; frames beyond
+  // the limit are only counted.
   void tableLoaderStoresThenCountsBeyondTheLimit() {
     FrameTable table(2);
     table.LoadPastedText(std::string(ExampleFrame));
-    std::vector<std::pair<std::int32_t, int>> hooked;  // bus time and page of each stored frame
-    FrameTableLoader loader(table, [&](const FrameRecord& record, int page) {
-      QCOMPARE(&record, &table.Frame(table.Count()));
-      hooked.emplace_back(record.BusTime, page);
-    });
+    CollectingSink stored;
+    FrameTableLoader loader(table, &stored);
     QCOMPARE(table.Count(), 0);
     LogScanner scanner(loader);
     scanner.Feed(Marker + "0A0000\r\n" + Marker + "0B000003\r\n" + Marker + "0C0000\r\n");
     scanner.Finish();
     QCOMPARE(loader.Tally().Stored, 2);
     QCOMPARE(loader.Tally().NotStored, std::int64_t{1});
-    QCOMPARE(hooked, (std::vector<std::pair<std::int32_t, int>>{{10, 0}, {11, 3}}));
+    QCOMPARE(stored.frames, (std::vector<std::string>{Marker + "0A0000", Marker + "0B000003"}));
+    QCOMPARE(table.Frame(1).BusTime, 10);
     QCOMPARE(table.Frame(2).Line, Marker + "0B000003");
+  }
+
+  // The table keeps the start of a long line, marked cut, however the line comes in pieces;
+  // the frame passed on is whole. A line of exactly the kept length is not cut.
+  void tableKeepsTheStartOfALongLine_data() {
+    QTest::addColumn<int>("extra");  // bytes beyond the kept length
+    QTest::newRow("exactly the kept length") << 0;
+    QTest::newRow("one byte more") << 1;
+    QTest::newRow("3 MB more") << 3'000'000;
+  }
+  void tableKeepsTheStartOfALongLine() {
+    QFETCH(int, extra);
+    const std::string line =
+        ExampleFrame +
+        std::string(MaxKeptLineLength - std::strlen(ExampleFrame) + std::size_t(extra), 'y');
+    for (const std::size_t blockSize : {std::size_t{7}, std::size_t{65536}, line.size() + 2}) {
+      FrameTable table;
+      CollectingSink stored;
+      FrameTableLoader loader(table, &stored);
+      LogScanner scanner(loader);
+      const std::string bytes = line + "\r\n";
+      for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
+        scanner.Feed(std::string_view(bytes).substr(at, blockSize));
+      }
+      scanner.Finish();
+      QCOMPARE(table.Count(), 1);
+      QCOMPARE(table.Frame(1).Line.size(), MaxKeptLineLength);
+      QVERIFY(table.Frame(1).Line == line.substr(0, MaxKeptLineLength));
+      QCOMPARE(table.Frame(1).LineCut, extra > 0);
+      QCOMPARE(table.Frame(1).BusTime, 1234567);
+      QCOMPARE(stored.frames.size(), std::size_t{1});
+      QVERIFY(stored.frames[0] == line);
+    }
+    FrameTable pasted;
+    pasted.LoadPastedText(line);
+    QCOMPARE(pasted.Frame(1).LineCut, extra > 0);
+    QCOMPARE(pasted.Frame(1).Line.size(), MaxKeptLineLength);
   }
 
   void scanLogFileReportsWhatFailed() {

@@ -516,9 +516,6 @@ class TestOutput : public QObject {
     std::string text;
     core::AppendTlmFrameTail(text, record, page, separator.toStdString());
     QCOMPARE(QByteArray::fromStdString(text), tail);
-    text.clear();
-    core::AppendTlmFrame(text, record, page, separator.toStdString());
-    QCOMPARE(QByteArray::fromStdString(text), frameText + "\r\n" + tail);
   }
 
   void framesSavedText_data() {
@@ -536,8 +533,7 @@ class TestOutput : public QObject {
     QCOMPARE(QString::fromStdString(core::FramesSavedText(count, "/logs/beacon.tlm")), text);
   }
 
-  // Whole blocks (the window's way) and streamed frames (the command line's way) in one report;
-  // the report path shows nothing until Finish.
+  // Streamed frames, each decoded afresh; the report path shows nothing until Finish.
   void reportWriterWritesHeaderAndBlocks() {
     QTemporaryDir dir;
     const std::string log = dir.filePath("beacon.kss").toStdString();
@@ -545,11 +541,10 @@ class TestOutput : public QObject {
     QVERIFY(!writer.Begin(log, ",").has_value());
     QCOMPARE(writer.Path(), dir.filePath("beacon.tlm").toStdString());
 
-    FrameRecord record;
-    record.Line = ExampleFrame + " and what follows in the line";
-    const int page = DecodeFrame(record.Line, record);
-    writer.AddFrame(record, page);
-    // A streamed frame decodes into a record of its own: nothing of the page-0 frame shows.
+    const std::string pageZero = ExampleFrame + " and what follows in the line";
+    writer.FramePiece(pageZero);
+    writer.FrameEnd();
+    // A frame decodes into a record of its own: nothing of the page-0 frame shows.
     const std::string pageFour = std::string(FrameMarker) + "01000004";
     writer.FramePiece(pageFour);
     writer.FrameEnd();
@@ -559,12 +554,14 @@ class TestOutput : public QObject {
     QVERIFY(!writer.Finish().has_value());
     std::string expected;
     core::AppendTlmHeader(expected);
-    core::AppendTlmFrame(expected, record, page, ",");
-    FrameRecord fresh;
-    fresh.Line = pageFour;
-    core::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ",");
+    for (const std::string& frame : {pageZero, pageFour}) {
+      FrameRecord record;
+      expected += frame + "\r\n";
+      core::AppendTlmFrameTail(expected, record, DecodeFrame(frame, record), ",");
+    }
     QCOMPARE(ReadFile(dir.filePath("beacon.tlm")), expected);
     QVERIFY(QByteArray::fromStdString(expected).contains("Solar Panel 1     : 93,32 mA\r\n"));
+    QVERIFY(QByteArray::fromStdString(expected).contains("Solar Panel 1     :  C\r\n"));
     QCOMPARE(FilesIn(dir), QStringList{"beacon.tlm"});
     QCOMPARE(writer.FramesWritten(), std::int64_t{2});
   }
@@ -604,8 +601,8 @@ class TestOutput : public QObject {
     core::AppendTlmHeader(expected);
     expected += longLine + "\r\n" + ExampleReportTail().toStdString();
     FrameRecord fresh;
-    fresh.Line = pageFour;
-    core::AppendTlmFrame(expected, fresh, DecodeFrame(pageFour, fresh), ".");
+    expected += pageFour + "\r\n";
+    core::AppendTlmFrameTail(expected, fresh, DecodeFrame(pageFour, fresh), ".");
     expected += ExampleFrame + "\r\n" + ExampleReportTail().toStdString();
     const std::string written = ReadFile(dir.filePath("long.tlm"));
     QCOMPARE(written.size(), expected.size());
@@ -637,7 +634,8 @@ class TestOutput : public QObject {
     QCOMPARE(problem->Path, reportPath.isEmpty() ? log.toStdString() : target);
     QCOMPARE(problem->Reason, std::string("is the log itself; no report is written"));
     QCOMPARE(problem->Kind, ProblemKind::IsTheLog);
-    writer.AddFrame(FrameRecord{}, 0);
+    writer.FramePiece(ExampleFrame);
+    writer.FrameEnd();
     const auto finished = writer.Finish();
     QVERIFY(finished.has_value());
     QCOMPARE(finished->Reason, std::string("no report is open"));

@@ -82,9 +82,8 @@ void FrameSources::LoadLogFile(const std::string& path, core::LogFileReader& log
   {
     WaitCursor hourglass;
     emit loadingFile(QString::fromLocal8Bit(path));
-    core::FrameTableLoader loader(frames_, [&report](const core::FrameRecord& record, int page) {
-      if (report) report->AddFrame(record, page);
-    });
+    // The report gets every stored frame's line whole, streamed; the table keeps its start.
+    core::FrameTableLoader loader(frames_, report ? &*report : nullptr);
     readProblem = log.ScanInto(loader);
     tally = loader.Tally();
     if (report) {

@@ -105,10 +105,13 @@ inline bool IsReading(const ChannelValue& value) { return IsPresent(value) && !I
 double NumericValue(const ChannelValue& value);
 
 // One decoded frame. Line is the frame's raw text from the first character of the marker to the
-// end of its line, byte for byte.
+// end of its line, byte for byte (in the frame table, at most its start: see LineCut).
 struct FrameRecord {
   std::int32_t BusTime = 0;
   std::string Line;
+  // True when Line holds only the start of a longer frame text: the frame table keeps no more
+  // than its first MaxKeptLineLength bytes (core/frame_table.h).
+  bool LineCut = false;
   std::array<ChannelValue, ChannelCount> Values{};
 };
 

@@ -13,7 +13,8 @@ std::optional<int> FrameTable::Append(std::string_view frameText) {
   if (static_cast<std::size_t>(count_) == frames_.size()) frames_.emplace_back();
   FrameRecord& record = frames_[static_cast<std::size_t>(count_)];
   ++count_;
-  record.Line.assign(frameText);
+  record.Line.assign(frameText.substr(0, MaxKeptLineLength));
+  record.LineCut = frameText.size() > MaxKeptLineLength;
   ClearFrameValues(record);
   return DecodeFrame(record.Line, record);
 }
@@ -33,19 +34,23 @@ LoadTally FrameTable::LoadPastedText(std::string_view text) {
   return tally;
 }
 
-FrameTableLoader::FrameTableLoader(FrameTable& table, OnStored onStored)
-    : table_(table), onStored_(std::move(onStored)) {
+FrameTableLoader::FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo)
+    : table_(table), storedFramesTo_(storedFramesTo) {
   table_.BeginLoad();
 }
 
 void FrameTableLoader::FramePiece(std::string_view piece) {
-  if (table_.Count() < table_.Limit()) line_.append(piece);
+  if (table_.Count() >= table_.Limit()) return;  // this frame will not be stored
+  if (line_.size() <= MaxKeptLineLength) {
+    line_.append(piece.substr(0, MaxKeptLineLength + 1 - line_.size()));
+  }
+  if (storedFramesTo_ != nullptr) storedFramesTo_->FramePiece(piece);
 }
 
 void FrameTableLoader::FrameEnd() {
-  if (const std::optional<int> page = table_.Append(line_)) {
+  if (table_.Append(line_)) {
     ++tally_.Stored;
-    if (onStored_) onStored_(table_.Frame(table_.Count()), *page);
+    if (storedFramesTo_ != nullptr) storedFramesTo_->FrameEnd();
   } else {
     ++tally_.NotStored;
   }

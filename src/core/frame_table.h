@@ -3,7 +3,6 @@
 // The frame table: the frames of the last load, in load order, for the window to show and chart.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +15,12 @@ namespace core {
 
 // The most frames one load stores unless the table is given another limit.
 inline constexpr int DefaultFrameLimit = 999;
+
+// The most of a frame text the table keeps of one frame. Decoding needs only the first 48
+// characters and the raw-line box shows no more than this, so the window's memory does not follow
+// the length of a line (a log that is one line of 1 GB); a longer text keeps its start and is
+// marked LineCut. The report still gets every line whole, streamed (FrameTableLoader).
+inline constexpr std::size_t MaxKeptLineLength = 64 * 1024;
 
 // How a load went: frames stored, and frame lines found after the table was full, which were
 // counted but not stored.
@@ -47,9 +52,10 @@ class FrameTable {
   // Starts a load: Count() becomes 0.
   void BeginLoad() { count_ = 0; }
 
-  // Stores `frameText` as frame Count() + 1: the text becomes its Line and DecodeFrame fills its
-  // bus time and the channels of its page, every other value absent. Returns the frame's data
-  // page, or nothing, changing nothing, when the table already holds Limit() frames.
+  // Stores `frameText` as frame Count() + 1: the text becomes its Line (its first
+  // MaxKeptLineLength bytes and LineCut when it is longer) and DecodeFrame fills its bus time and
+  // the channels of its page, every other value absent. Returns the frame's data page, or nothing,
+  // changing nothing, when the table already holds Limit() frames.
   std::optional<int> Append(std::string_view frameText);
 
   // Loads pasted text: BeginLoad, then Append for every line (cut by ForEachLine) that holds the
@@ -66,14 +72,13 @@ class FrameTable {
 };
 
 // A LogScanner sink that loads the frames it is given into `table`: it starts a load of the table
-// when it is made, stores each frame through Append and then calls `onStored` with the stored
-// record and its data page (the report's hook). Frames beyond the table's limit are only counted;
-// their text is not kept.
+// when it is made and stores each frame through Append, keeping no more of a line than Append
+// does, however long it is. Every frame that is stored also reaches `storedFramesTo` (the report),
+// whole and piece by piece as it comes, when one is given. Frames beyond the table's limit are
+// only counted; their text is neither kept nor passed on.
 class FrameTableLoader final : public FrameTextSink {
  public:
-  using OnStored = std::function<void(const FrameRecord& record, int page)>;
-
-  explicit FrameTableLoader(FrameTable& table, OnStored onStored = {});
+  explicit FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo = nullptr);
 
   void FramePiece(std::string_view piece) override;
   void FrameEnd() override;
@@ -82,8 +87,8 @@ class FrameTableLoader final : public FrameTextSink {
 
  private:
   FrameTable& table_;
-  OnStored onStored_;
-  std::string line_;
+  FrameTextSink* storedFramesTo_;
+  std::string line_;  // the frame's start: one byte more than is kept tells that it is longer
   LoadTally tally_;
 };
 

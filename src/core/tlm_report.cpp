@@ -75,13 +75,6 @@ void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int p
   out += LineEnd;
 }
 
-void AppendTlmFrame(std::string& out, const core::FrameRecord& record, int page,
-                    std::string_view decimalSeparator) {
-  out += record.Line;
-  out += LineEnd;
-  AppendTlmFrameTail(out, record, page, decimalSeparator);
-}
-
 std::string FramesSavedText(std::int64_t count, std::string_view reportPath) {
   std::string text;
   AppendInteger(text, count);

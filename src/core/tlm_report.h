@@ -38,11 +38,6 @@ void AppendTlmHeader(std::string& out);
 void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
                         std::string_view decimalSeparator);
 
-// Appends the whole 12-line block of `record`: its Line byte for byte and CR LF, then the tail
-// as AppendTlmFrameTail writes it. `page` is the page the frame was decoded with.
-void AppendTlmFrame(std::string& out, const core::FrameRecord& record, int page,
-                    std::string_view decimalSeparator);
-
 // "<count> frames saved to <reportPath>", the status text after a block, the path as
 // PrintableName shows it; there is no singular form ("1 frames saved to ...").
 std::string FramesSavedText(std::int64_t count, std::string_view reportPath);

@@ -37,14 +37,6 @@ std::optional<core::FileProblem> TlmReportWriter::BeginAt(const std::string& rep
   return std::nullopt;
 }
 
-void TlmReportWriter::AddFrame(const core::FrameRecord& record, int page) {
-  if (!file_) return;
-  block_.clear();
-  AppendTlmFrame(block_, record, page, separator_);
-  file_->Write(block_);
-  ++framesWritten_;
-}
-
 void TlmReportWriter::FramePiece(std::string_view piece) {
   if (!file_) return;
   inFrame_ = true;

@@ -16,13 +16,11 @@ namespace core {
 
 // Writes a report through an OutputFile: the report path shows nothing new until Finish succeeds,
 // and a report that fails, or is never finished, leaves no file behind (an earlier report at the
-// path stays as it was). Frames come in one of two ways, which may follow each other but must not
-// interleave within a frame:
-// - AddFrame, for a decoded record that holds its Line (the window's frame table);
-// - as a FrameTextSink fed by a LogScanner: the pieces of each frame text go straight to the file,
-//   only the first DecodedFrameTextLength characters are kept, and at FrameEnd they are decoded
-//   into a fresh record for the rest of the block. Memory stays flat however long a line is.
-// Every write is checked; the first failure is returned by Finish.
+// path stays as it was). Frames come as a FrameTextSink fed by a LogScanner (the command line) or a
+// FrameTableLoader (the window): the pieces of each frame text go straight to the file, only the
+// first DecodedFrameTextLength characters are kept, and at FrameEnd they are decoded into a fresh
+// record for the rest of the block. Memory stays flat however long a line is. Every write is
+// checked; the first failure is returned by Finish.
 class TlmReportWriter final : public core::FrameTextSink {
  public:
   TlmReportWriter() = default;
@@ -44,10 +42,6 @@ class TlmReportWriter final : public core::FrameTextSink {
   std::optional<core::FileProblem> BeginAt(const std::string& reportPath,
                                            const std::string& logPath,
                                            std::string_view decimalSeparator);
-
-  // Appends the block of `record` (its Line byte for byte, then the rest as AppendTlmFrameTail
-  // writes it for `page`) and counts the frame. Does nothing unless a report is open.
-  void AddFrame(const core::FrameRecord& record, int page);
 
   // A piece of the current frame's text, written as it comes. Ignored unless a report is open.
   void FramePiece(std::string_view piece) override;
