@@ -281,21 +281,19 @@ class TestLimits : public QObject {
     QCOMPARE(core::Classify(Bounds(-5, {}, {}, {}), 1e300), green);
   }
 
-  // A calibrated reading a hair beside a bound shows as the bound ("7.5867") and is compared as
-  // it shows: 651 x 0.0117 - 0.03 is 7.58669999999999996 in binary.
-  void readingsCompareAsTheirValueTextShows() {
+  // The decoded number is compared, not its text: 651 x 0.0117 - 0.03 is 7.58669999999999996 in
+  // binary, shown as "7.5867", and lies below a bound of 7.5867.
+  void readingsCompareAsDecodedNotAsShown() {
     const double bound = 7.5867;
-    const double below = std::nextafter(bound, 0.0);
-    const double above = std::nextafter(bound, 100.0);
-    QCOMPARE(core::ValueText(below, "."), std::string("7.5867"));
-    QCOMPARE(core::ValueText(above, "."), std::string("7.5867"));
-    const core::LimitVerdict green{};
-    QCOMPARE(core::Classify(Bounds(bound, bound, bound, bound), below), green);
-    QCOMPARE(core::Classify(Bounds(bound, bound, bound, bound), above), green);
-    QCOMPARE(core::Classify(Bounds({}, {}, bound, {}), 7.5868),
-             (core::LimitVerdict{LimitLevel::Amber, LimitBound::AmberHigh}));
-    QCOMPARE(core::Classify(Bounds({}, bound, {}, {}), 7.5866),
+    const double reading = 651 * 0.0117 - 0.03;
+    QCOMPARE(core::ValueText(reading, "."), std::string("7.5867"));
+    QVERIFY(reading < bound);
+    QCOMPARE(core::Classify(Bounds({}, bound, {}, {}), reading),
              (core::LimitVerdict{LimitLevel::Amber, LimitBound::AmberLow}));
+    QCOMPARE(core::Classify(Bounds({}, {}, bound, {}), reading), core::LimitVerdict{});
+    QCOMPARE(core::Classify(Bounds(bound, bound, bound, bound), bound), core::LimitVerdict{});
+    QCOMPARE(core::Classify(Bounds({}, {}, bound, {}), std::nextafter(bound, 100.0)),
+             (core::LimitVerdict{LimitLevel::Amber, LimitBound::AmberHigh}));
   }
 
   void onlyReadingsOfListedChannelsHaveAColour() {

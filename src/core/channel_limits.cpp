@@ -13,32 +13,16 @@
 #include "core/frame_lines.h"
 #include "core/log_text_decoder.h"
 #include "core/printable_name.h"
-#include "core/value_text.h"
 
 namespace core {
 
 namespace {
 
-// The value a double's value text shows: the double rounded to 15 significant digits.
-double ShownValue(double value) {
-  const std::string text = ValueText(value, ".");
-  double shown = value;
-  std::from_chars(text.data(), text.data() + text.size(), shown);
-  return shown;
-}
-
-// -1, 0 or 1 as `reading`, as its value text shows it, compares with `bound`.
+// -1, 0 or 1 as `reading` compares with `bound`: the decoded number itself, an integer exactly and
+// a double as it was calibrated, not as rounded for its text.
 int CompareWithBound(const ChannelValue& reading, double bound) {
   const double value = NumericValue(reading);
-  const double gap = value - bound;
-  // The 15-digit rounding moves a value by at most 5E-15 of itself (and keeps the order of
-  // values), so only a reading that close to the bound needs its text; the rest compare as they
-  // are, which is what keeps classifying cheap.
-  if (std::holds_alternative<double>(reading) && std::abs(gap) <= 1e-13 * std::abs(value)) {
-    const double shown = ShownValue(value);
-    return shown < bound ? -1 : (shown > bound ? 1 : 0);
-  }
-  return gap < 0 ? -1 : (gap > 0 ? 1 : 0);
+  return value < bound ? -1 : (value > bound ? 1 : 0);
 }
 
 constexpr std::string_view Blanks = " \t";

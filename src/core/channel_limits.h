@@ -41,9 +41,9 @@ struct LimitVerdict {
 // The level of `reading` (an integer or a double, not NoValue) against `limits`: red when it is
 // below RedLow or above RedHigh, else amber when it is below AmberLow or above AmberHigh, else
 // green; the bound named is the outermost one crossed. A bound equal to the reading is not
-// crossed. A double is compared as its value text shows it (rounded to 15 significant digits), so
-// a reading shown as "8.16" is never below a bound of 8.16 because its binary value is a hair
-// under it; integers are compared exactly.
+// crossed. The decoded number is compared, not its 15-digit text: a calibrated reading that is a
+// hair under a bound (651 x 0.0117 - 0.03 is 7.58669999999999996) is below it, even though its
+// text shows the bound's digits ("7.5867").
 LimitVerdict Classify(const ChannelLimits& limits, const ChannelValue& reading);
 
 // The level of `value` of channel `channel`, or nothing when it has no colour: the channel has no
