@@ -27,7 +27,7 @@ void ChannelStatistics::Add(const ChannelValue& value, std::int64_t frameNumber)
   }
   // Neumaier: the low-order part that the addition drops is kept in the compensation, whichever
   // of the two terms is larger.
-  const long double term = number;
+  const auto term = static_cast<long double>(number);
   const long double sum = realSum_ + term;
   realCompensation_ +=
       std::fabs(realSum_) >= std::fabs(term) ? (realSum_ - sum) + term : (term - sum) + realSum_;
