@@ -2,10 +2,14 @@
 // the CSV rows, one value text and a paste of a full frame table.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +19,8 @@
 #include "core/frame_decoder.h"
 #include "core/frame_lines.h"
 #include "core/frame_table.h"
+#include "core/log_file.h"
+#include "core/parallel_decode.h"
 #include "core/value_text.h"
 #include "tools/sample_log.h"
 
@@ -119,6 +125,53 @@ void BM_CsvRow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CsvRow);
+
+// The CSV rows of the 8 MB log, made by DecodeLog on `threads` worker threads from a file, as
+// `vantix-tlm csv` makes them; the numbered rows are dropped as each block is delivered. The time
+// is the whole run's, on the wall clock: threads only help there.
+class CsvRowsWork final : public core::BlockWork {
+ public:
+  explicit CsvRowsWork(std::int64_t& rows) : rows_(rows) {}
+  core::FrameTextSink& Frames() override { return formatter_; }
+  void Deliver() override {
+    text_.clear();
+    formatter_.AppendNumberedRows(text_, rows_ + 1);
+    rows_ += formatter_.RowCount();
+    formatter_.Clear();
+    benchmark::DoNotOptimize(text_.data());
+  }
+
+ private:
+  std::int64_t& rows_;
+  core::CsvRowFormatter formatter_;
+  std::string text_;
+};
+
+void BM_DecodeLogCsv(benchmark::State& state) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vantix-bench-" + std::to_string(getpid()));
+  std::ofstream(path, std::ios::binary) << LargeLog();
+  const auto threads = static_cast<int>(state.range(0));
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    core::LogFileReader log;
+    if (log.Open(path.string()) ||
+        core::DecodeLog(
+            log, [&rows] { return std::make_unique<CsvRowsWork>(rows); }, threads)) {
+      state.SkipWithError("the log could not be read");
+      break;
+    }
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(LargeLog().size()));
+  state.SetItemsProcessed(rows);
+}
+BENCHMARK(BM_DecodeLogCsv)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Typical calibrated readings: a current, a temperature with many digits, a voltage, a small one.
 void BM_ValueTextDouble(benchmark::State& state) {

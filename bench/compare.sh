@@ -5,8 +5,11 @@
 # examples/limits.csv), `stats` and `grep -F "vantix.sat    " LOG > OUT` on one log of 1,000,000
 # frame lines (pages 0-3 in turn, a timestamp before each marker), each writing its output to a
 # file in the log's folder, and prints the median of each and its ratio to grep (and, for check
-# and stats, to csv). Then it measures the peak resident memory of each vantix-tlm command on a
-# log of about 1 GB. Needs about 8 GB of free space in $TMPDIR.
+# and stats, to csv). Each run writes a new file: the output of the run before is removed first,
+# outside the time taken, so that no run pays for freeing an earlier output (the kernel frees the
+# 354 MB of a replaced report inside the rename that replaces it). Then it measures the peak
+# resident memory of each vantix-tlm command on a log of about 1 GB. Needs about 8 GB of free
+# space in $TMPDIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
@@ -31,9 +34,12 @@ limits=$PWD/examples/limits.csv
 run_check() { "$tlm" check "$log" --limits "$limits" -o "$work/check.csv" 2>/dev/null || [ $? -eq 3 ]; }
 run_stats() { "$tlm" stats "$log" -o "$work/stats.csv"; }
 
-# Milliseconds of one run of a function.
+# Milliseconds of one run of a function (the rest of the arguments), after removing the output
+# file it writes (the first).
 milliseconds() {
   local start end
+  rm -f "$1"
+  shift
   start=$(date +%s%N)
   "$@"
   end=$(date +%s%N)
@@ -44,11 +50,11 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 
 declare -a grep_ms csv_ms report_ms check_ms stats_ms
 for ((round = 1; round <= rounds; round++)); do
-  grep_ms+=("$(milliseconds run_grep)")
-  csv_ms+=("$(milliseconds run_csv)")
-  report_ms+=("$(milliseconds run_report)")
-  check_ms+=("$(milliseconds run_check)")
-  stats_ms+=("$(milliseconds run_stats)")
+  grep_ms+=("$(milliseconds "$work/grep.out" run_grep)")
+  csv_ms+=("$(milliseconds "$work/beacon.csv" run_csv)")
+  report_ms+=("$(milliseconds "$work/beacon.tlm" run_report)")
+  check_ms+=("$(milliseconds "$work/check.csv" run_check)")
+  stats_ms+=("$(milliseconds "$work/stats.csv" run_stats)")
 done
 grep_median=$(median "${grep_ms[@]}")
 csv_median=$(median "${csv_ms[@]}")

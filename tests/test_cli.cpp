@@ -13,10 +13,15 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "core/csv_table.h"
+#include "core/frame_decoder.h"
+#include "core/log_file.h"
+#include "core/tlm_report.h"
 #include "core/version.h"
 #include "test_support.h"
 
@@ -76,6 +81,49 @@ QByteArray CommaLocale() {
   return found;
 }
 
+// A log of many read blocks: 60,000 frame lines of random bytes, every tenth the same again,
+// among lines without a frame, a few frame lines of hundreds of kilobytes, lone CR line ends.
+QByteArray ManyBlockLog() {
+  std::mt19937 random(12);
+  QByteArray log;
+  for (int i = 0; i < 60'000; ++i) {
+    if (i % 10 == 0) {
+      log += "12:00:00 " + Marker + "87D61200640058023F4402BC0202023412";
+    } else {
+      log += Marker;
+      for (int digit = 0; digit < 38; ++digit) log += "0123456789ABCDEF"[random() % 16];
+    }
+    if (i % 20'000 == 7) log += QByteArray(400'000, 'L');
+    log += i % 7 == 0 ? "\r" : "\r\nno frame here\r\n";
+  }
+  return log;
+}
+
+// The CSV and the report of the log at `path` made one frame at a time by the core's own text
+// functions, with "." as the decimal separator.
+std::pair<QByteArray, QByteArray> OneFrameAtATime(const QString& path) {
+  struct Collector final : core::FrameTextSink {
+    std::string csv;
+    std::string report;
+    std::string text;
+    std::int64_t frames = 0;
+    void FramePiece(std::string_view piece) override { text.append(piece); }
+    void FrameEnd() override {
+      core::FrameRecord record;
+      const int page = core::DecodeFrame(text, record);
+      core::AppendCsvRow(csv, ++frames, record, page);
+      report += text + "\r\n";
+      core::AppendTlmFrameTail(report, record, page, ".");
+      text.clear();
+    }
+  } collector;
+  core::AppendCsvHeader(collector.csv);
+  core::AppendTlmHeader(collector.report);
+  core::LogFileReader log;
+  if (log.Open(path.toStdString()) || log.ScanInto(collector)) return {};
+  return {QByteArray::fromStdString(collector.csv), QByteArray::fromStdString(collector.report)};
+}
+
 }  // namespace
 
 class TestCli : public QObject {
@@ -129,6 +177,27 @@ class TestCli : public QObject {
     QCOMPARE(rows.size(), 1 + 1501 + 1);  // header, rows, the empty piece after the last "\n"
     QVERIFY(rows[1].startsWith("1,1,1,,0.16,"));
     QVERIFY(rows[1501].startsWith("1501,2,2,,,3.35,"));
+  }
+
+  // However the tool shares the work out, the rows are numbered through and both outputs are the
+  // texts of the frames one at a time, in file order.
+  void manyBlocksGiveTheTextsOfOneFrameAtATime() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("many.txt");
+    WriteAll(log, ManyBlockLog());
+    const auto [csv, report] = OneFrameAtATime(log);
+    QCOMPARE(csv.count('\n'), 60'001);
+
+    const Run toStdout = RunTool({"csv", log});
+    QCOMPARE(toStdout.exitCode, 0);
+    QVERIFY(toStdout.out == csv);  // no QCOMPARE: it would print megabytes on a mismatch
+    const Run toFile = RunTool({"csv", log, "-o", dir.filePath("many.csv")});
+    QCOMPARE(toFile.exitCode, 0);
+    QVERIFY(ReadAll(dir.filePath("many.csv")) == csv);
+    const Run reported = RunTool({"report", log}, {"LC_ALL=C"});
+    QCOMPARE(reported.exitCode, 0);
+    QCOMPARE(reported.out, "60000 frames saved to " + dir.filePath("many.tlm").toUtf8() + "\n");
+    QVERIFY(ReadAll(dir.filePath("many.tlm")) == report);
   }
 
   void exampleLogDecodesEveryFrameLine() {

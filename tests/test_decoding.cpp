@@ -7,10 +7,13 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "core/frame_table.h"
 #include "core/log_file.h"
 #include "core/log_text_decoder.h"
+#include "core/parallel_decode.h"
 #include "test_support.h"
 
 using namespace core;
@@ -88,6 +92,78 @@ QByteArray Utf16(const QString& text, bool littleEndian) {
     bytes += littleEndian ? QByteArray{} + low + high : QByteArray{} + high + low;
   }
   return bytes;
+}
+
+// Takes the frames of the blocks it is given and adds them to a shared list when delivered. It
+// also notes the most bytes it was fed between two deliveries.
+class CollectingWork final : public BlockWork, FrameTextSink {
+ public:
+  CollectingWork(std::vector<std::string>& delivered, std::size_t& mostHeld)
+      : delivered_(delivered), mostHeld_(mostHeld) {}
+
+  FrameTextSink& Frames() override { return *this; }
+  void FramePiece(std::string_view piece) override {
+    current_.append(piece);
+    held_ += piece.size();
+  }
+  void FrameEnd() override { ended_.push_back(std::move(current_)), current_.clear(); }
+  void Deliver() override {
+    delivered_.insert(delivered_.end(), ended_.begin(), ended_.end());
+    ended_.clear();
+    mostHeld_ = std::max(mostHeld_, held_);
+    held_ = 0;
+  }
+
+ private:
+  std::vector<std::string>& delivered_;
+  std::size_t& mostHeld_;
+  std::vector<std::string> ended_;
+  std::string current_;  // a frame may go on after a delivery when its line is long
+  std::size_t held_ = 0;
+};
+
+// A log of `lines` lines of every kind, from a fixed seed: frame lines with and without text
+// before the marker, lines that only look like one, empty lines, lines ended by CR LF, a lone CR or
+// a lone LF; about one line in `longEvery` runs to hundreds of kilobytes, with its marker anywhere
+// or nowhere. The last line may lack its line end.
+std::string MixedLog(unsigned seed, int lines, int longEvery) {
+  std::mt19937 random(seed);
+  const auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+  std::string log;
+  for (int i = 0; i < lines; ++i) {
+    if (below(static_cast<unsigned>(longEvery)) == 0) {
+      const std::size_t length = 100'000 + below(600'000);
+      const std::size_t markerAt = below(3) == 0 ? length : below(static_cast<unsigned>(length));
+      for (std::size_t at = 0; at < length; ++at) {
+        log.push_back(at == markerAt ? 'v' : "0123456789ABCDEF"[at % 16]);
+        if (at == markerAt) log.append(FrameMarker.substr(1));
+      }
+    } else {
+      switch (below(6)) {
+        case 0:
+          log.append("2013-09-19 14:03:07 ").append(std::string(ExampleFrame));
+          break;
+        case 1:
+          log.append(Marker).append(std::to_string(random()));
+          break;
+        case 2:
+          log.append("vantix.sat   3 blanks only");
+          break;
+        case 3:
+          break;
+        case 4:
+          log.append(Marker).append("0A\n0B");
+          break;
+        default:
+          log.append("x").append(Marker.substr(0, below(14)));
+          break;
+      }
+    }
+    if (i + 1 == lines && below(2) == 0) break;
+    const unsigned end = below(8);
+    log.append(end == 0 ? "\r" : end == 1 ? "\n" : "\r\n");
+  }
+  return log;
 }
 
 QStringList ToList(const std::vector<std::string>& texts) {
@@ -300,6 +376,112 @@ class TestDecoding : public QObject {
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{13}, std::size_t{14},
           std::size_t{15}, std::size_t{4096}, std::max<std::size_t>(text.size(), 1)}) {
       QCOMPARE(ToList(ScanInBlocks(text, blockSize)), frames);
+    }
+  }
+
+  void wholeLinesLength_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<int>("length");
+    QTest::newRow("no line end") << QByteArray("abc") << 5 << 0;
+    QTest::newRow("empty") << QByteArray() << 5 << 0;
+    QTest::newRow("CR LF is one line end") << QByteArray("ab\r\ncd") << 5 << 4;
+    QTest::newRow("lone CR ends a line") << QByteArray("ab\rcd") << 5 << 3;
+    QTest::newRow("lone LF ends a line") << QByteArray("ab\ncd") << 5 << 3;
+    QTest::newRow("CR as the last byte") << QByteArray("ab\r\ncd\r") << 5 << 7;
+    QTest::newRow("at most maxLines") << QByteArray("a\rb\r\nc\nd") << 2 << 5;
+    QTest::newRow("empty lines count") << QByteArray("\n\n\n") << 2 << 2;
+  }
+  void wholeLinesLength() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, maxLines);
+    QFETCH(int, length);
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    QCOMPARE(WholeLinesLength(view, static_cast<std::size_t>(maxLines)),
+             static_cast<std::size_t>(length));
+  }
+
+  // Whatever the threads, blocks and line lengths, the frames delivered are those one scanner
+  // finds, in file order, and no object holds more than a few blocks' bytes between deliveries.
+  void decodeLogMatchesOneScanner_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::newRow("empty log") << QByteArray();
+    QTest::newRow("short lines over many blocks")
+        << QByteArray::fromStdString(MixedLog(1, 40000, 0x7fffffff));
+    QTest::newRow("tiny frame lines beyond a block's line limit") << QByteArray::fromStdString([] {
+      std::string log;
+      for (int i = 0; i < 30000; ++i) log.append(Marker).append(i % 3 ? "\r" : "1\r\n");
+      return log;
+    }());
+    QTest::newRow("long lines among short ones, seed 2")
+        << QByteArray::fromStdString(MixedLog(2, 3000, 60));
+    QTest::newRow("long lines among short ones, seed 3")
+        << QByteArray::fromStdString(MixedLog(3, 3000, 40));
+    QTest::newRow("only long lines") << QByteArray::fromStdString(MixedLog(4, 12, 1));
+    QTest::newRow("a long last line without line end") << QByteArray::fromStdString(
+        std::string(ExampleFrame) + "\r\n" + Marker + std::string(700'000, '7'));
+    // A long line whose CR closes a read block exactly, its LF opening the next.
+    QTest::newRow("CR LF split by a long line's read") << QByteArray::fromStdString(
+        Marker + std::string(262'144 - 15, 'C') + "\r\n" + std::string(ExampleFrame));
+    QTest::newRow("CR LF split at a block's end") << QByteArray::fromStdString(
+        Marker + std::string(131'072 - 15, 'C') + "\r\n" + std::string(ExampleFrame));
+  }
+  void decodeLogMatchesOneScanner() {
+    QFETCH(QByteArray, log);
+    const std::string bytes = log.toStdString();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("beacon.txt").toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    const std::vector<std::string> expected =
+        ScanInBlocks(bytes, std::max<std::size_t>(bytes.size(), 1));
+    for (int threads : {1, 2, 3}) {
+      LogFileReader reader;
+      QVERIFY(!reader.Open(path).has_value());
+      std::vector<std::string> delivered;
+      std::size_t mostHeld = 0;
+      std::uint64_t lastBytesRead = 0;
+      std::int64_t lastFrames = 0;
+      bool onlyForward = true;
+      const auto problem = DecodeLog(
+          reader, [&] { return std::make_unique<CollectingWork>(delivered, mostHeld); }, threads,
+          [&](std::uint64_t bytesRead, std::int64_t frames) {
+            onlyForward = onlyForward && bytesRead >= lastBytesRead && frames >= lastFrames;
+            lastBytesRead = bytesRead;
+            lastFrames = frames;
+            return true;
+          });
+      QVERIFY(!problem.has_value());
+      QVERIFY(onlyForward);
+      QCOMPARE(delivered.size(), expected.size());
+      QVERIFY(delivered == expected);  // no QCOMPARE: a mismatch would print megabytes
+      QVERIFY2(mostHeld <= 512 * 1024, std::to_string(mostHeld).c_str());
+      QCOMPARE(lastFrames, static_cast<std::int64_t>(expected.size()));
+      QCOMPARE(lastBytesRead, static_cast<std::uint64_t>(bytes.size()));
+    }
+  }
+
+  // A decoding asked to stop delivers nothing more and ends without a problem, its threads gone.
+  void decodeLogStopsWhenAsked() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("beacon.txt").toStdString();
+    std::ofstream(path, std::ios::binary) << MixedLog(5, 40000, 500);
+    for (int threads : {1, 2}) {
+      LogFileReader reader;
+      QVERIFY(!reader.Open(path).has_value());
+      std::vector<std::string> delivered;
+      std::size_t mostHeld = 0;
+      int deliveries = 0;
+      std::int64_t framesWhenStopped = 0;
+      const auto problem = DecodeLog(
+          reader, [&] { return std::make_unique<CollectingWork>(delivered, mostHeld); }, threads,
+          [&](std::uint64_t, std::int64_t frames) {
+            framesWhenStopped = frames;
+            return ++deliveries < 3;
+          });
+      QVERIFY(!problem.has_value());
+      QCOMPARE(deliveries, 3);
+      QCOMPARE(static_cast<std::int64_t>(delivered.size()), framesWhenStopped);
+      QVERIFY(reader.BytesRead() < std::filesystem::file_size(path));
     }
   }
 

@@ -51,6 +51,14 @@ using test_support::ReportLines;
 
 const std::string ExampleFrame(test_support::ExampleFrame);
 
+// Formats `frameText` as one frame and adds it to `writer`, as the command line does.
+void AddFormattedFrame(core::TlmReportWriter& writer, std::string_view frameText) {
+  core::TlmFrameFormatter formatter(".");
+  formatter.FramePiece(frameText);
+  formatter.FrameEnd();
+  writer.AddFormatted(formatter);
+}
+
 }  // namespace
 
 class TestOutput : public QObject {
@@ -159,6 +167,47 @@ class TestOutput : public QObject {
             QString("%1: %2 instead of %3")
                 .arg(value, 0, 'g', 17)
                 .arg(QString::fromStdString(text), QString::fromStdString(reference(value)))));
+      }
+    }
+  }
+
+  // The writer of many values gives the texts ValueText gives, whether it works a text out or
+  // copies one it remembers (every value is written twice over), and never writes past the room
+  // it asks for.
+  void valueTextWriterGivesTheSameTexts_data() {
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("point") << ".";
+    QTest::newRow("two-byte separator") << "\u066B";
+    QTest::newRow("no separator") << "";
+    QTest::newRow("separator too long to remember texts") << "<sep>";
+  }
+  void valueTextWriterGivesTheSameTexts() {
+    QFETCH(QString, separator);
+    const std::string decimalSeparator = separator.toStdString();
+    std::vector<ChannelValue> values{NoValue{}, NotInPage, -2147483647 - 1, 0, 1e300, -1.5e-7};
+    for (const ChannelInfo& channel : Channels) {
+      for (int raw = 0; raw <= 0xFFFF; raw += channel.Kind == ValueKind::Calibrated ? 3 : 4099) {
+        if (channel.Kind == ValueKind::Raw) {
+          values.emplace_back(static_cast<std::int32_t>(raw));
+        } else {
+          values.emplace_back(static_cast<double>(raw) * channel.Factor + channel.Offset);
+        }
+      }
+    }
+    core::ValueTextWriter writer(decimalSeparator);
+    QCOMPARE(writer.DecimalSeparator(), decimalSeparator);
+    std::string room(writer.Room() + 1, '#');
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const ChannelValue& value : values) {
+        char* end = writer.Write(room.data(), value);
+        const std::string text(room.data(), static_cast<std::size_t>(end - room.data()));
+        if (text != core::ValueText(value, decimalSeparator) || room.back() != '#') {
+          QFAIL(qPrintable(
+              QString("pass %1: %2 instead of %3")
+                  .arg(pass)
+                  .arg(QString::fromStdString(text),
+                       QString::fromStdString(core::ValueText(value, decimalSeparator)))));
+        }
       }
     }
   }
@@ -533,7 +582,8 @@ class TestOutput : public QObject {
     QCOMPARE(QString::fromStdString(core::FramesSavedText(count, "/logs/beacon.tlm")), text);
   }
 
-  // Streamed frames, each decoded afresh; the report path shows nothing until Finish.
+  // Streamed frames (the window's way) and formatted ones (the command line's way) in one report,
+  // each decoded afresh; the report path shows nothing until Finish.
   void reportWriterWritesHeaderAndBlocks() {
     QTemporaryDir dir;
     const std::string log = dir.filePath("beacon.kss").toStdString();
@@ -544,10 +594,14 @@ class TestOutput : public QObject {
     const std::string pageZero = ExampleFrame + " and what follows in the line";
     writer.FramePiece(pageZero);
     writer.FrameEnd();
-    // A frame decodes into a record of its own: nothing of the page-0 frame shows.
+    // A formatted frame decodes into a record of its own: nothing of the page-0 frame shows.
     const std::string pageFour = std::string(FrameMarker) + "01000004";
-    writer.FramePiece(pageFour);
-    writer.FrameEnd();
+    core::TlmFrameFormatter formatter(",");
+    formatter.FramePiece(pageFour);
+    formatter.FrameEnd();
+    writer.AddFormatted(formatter);
+    QVERIFY(formatter.Out().empty());
+    QCOMPARE(formatter.FramesEnded(), std::int64_t{0});
     QCOMPARE(writer.FramesWritten(), std::int64_t{2});
     QVERIFY(!QFile::exists(dir.filePath("beacon.tlm")));
 
@@ -575,9 +629,10 @@ class TestOutput : public QObject {
     QCOMPARE(writer.FramesWritten(), std::int64_t{0});
   }
 
-  // A 5 MB line goes through in pieces and comes out byte for byte, its head decoded even when
-  // split across pieces; the next frame starts afresh, and Finish ends a frame left open.
-  void reportWriterStreamsLongLines() {
+  // A 5 MB line goes through the formatter in pieces, written after each, and comes out byte for
+  // byte, its head decoded even when split across pieces; a frame counts once it ends, and the
+  // next frame starts afresh.
+  void reportWriterTakesLongLinesInPieces() {
     QTemporaryDir dir;
     core::TlmReportWriter writer;
     QVERIFY(!writer.Begin(dir.filePath("long.kss").toStdString(), ".").has_value());
@@ -585,16 +640,22 @@ class TestOutput : public QObject {
     std::string longLine = ExampleFrame;
     longLine.append(5'000'000, 'x');
     const std::string_view rest(longLine);
-    writer.FramePiece(rest.substr(0, 5));
-    writer.FramePiece(rest.substr(5, 20));
-    for (std::size_t at = 25; at < rest.size(); at += 65536) {
-      writer.FramePiece(rest.substr(at, 65536));
-    }
-    writer.FrameEnd();
+    core::TlmFrameFormatter formatter(".");
+    const auto addPiece = [&](std::string_view piece) {
+      formatter.FramePiece(piece);
+      writer.AddFormatted(formatter);
+    };
+    addPiece(rest.substr(0, 5));
+    addPiece(rest.substr(5, 20));
+    for (std::size_t at = 25; at < rest.size(); at += 65536) addPiece(rest.substr(at, 65536));
+    QCOMPARE(writer.FramesWritten(), std::int64_t{0});
+    formatter.FrameEnd();
     const std::string pageFour = std::string(FrameMarker) + "01000004";
-    writer.FramePiece(pageFour);
-    writer.FrameEnd();
-    writer.FramePiece(ExampleFrame);
+    formatter.FramePiece(pageFour);
+    formatter.FrameEnd();
+    writer.AddFormatted(formatter);
+    QCOMPARE(writer.FramesWritten(), std::int64_t{2});
+    AddFormattedFrame(writer, ExampleFrame);
     QVERIFY(!writer.Finish().has_value());
 
     std::string expected;
@@ -667,8 +728,7 @@ class TestOutput : public QObject {
     {
       core::TlmReportWriter abandoned;
       QVERIFY(!abandoned.Begin(dir.filePath("old.kss").toStdString(), ".").has_value());
-      abandoned.FramePiece(ExampleFrame);
-      abandoned.FrameEnd();
+      AddFormattedFrame(abandoned, ExampleFrame);
     }
     QCOMPARE(ReadFile(dir.filePath("old.tlm")), std::string("earlier report"));
     QCOMPARE(FilesIn(dir), QStringList{"old.tlm"});

@@ -1,13 +1,12 @@
 #include "cli/frame_command.h"
 
+#include <memory>
 #include <string_view>
 
 #include "cli/error_output.h"
-#include "cli/progress.h"
 #include "core/file_paths.h"
 #include "core/frame_decoder.h"
-#include "core/log_file.h"
-#include "core/output_file.h"
+#include "core/parallel_decode.h"
 
 namespace cli {
 
@@ -15,46 +14,39 @@ namespace {
 
 constexpr std::size_t FlushThreshold = 1 << 20;
 
-// Decodes each frame the scanner reports into a fresh record and hands it to the command, passing
-// the command's text on to `out` in blocks of about FlushThreshold bytes.
-class CommandSink final : public core::FrameHeadSink {
+// Decodes each frame into a fresh record and hands it to the command, its text gathered in
+// `text`, which is passed on to `out` at a delivery once it has grown to about FlushThreshold
+// bytes.
+class CommandWork final : public core::BlockWork, core::FrameHeadSink {
  public:
-  CommandSink(FrameCommand& command, core::OutputFile& out) : command_(command), out_(out) {
-    command_.Begin(buffer_);
+  CommandWork(FrameCommand& command, std::string& text, core::OutputFile& out)
+      : command_(command), text_(text), out_(out) {}
+
+  core::FrameTextSink& Frames() override { return *this; }
+  void Deliver() override {
+    if (text_.size() < FlushThreshold) return;
+    out_.Write(text_);
+    text_.clear();
   }
 
+ private:
   void FrameHead(std::string_view head) override {
     core::ClearFrameValues(record_);
     const int page = core::DecodeFrame(head, record_);
-    command_.Frame(buffer_, ++frameNumber_, record_, page);
-    if (buffer_.size() >= FlushThreshold) Flush();
-  }
-
-  // Appends the command's end and passes on what is left.
-  void Finish() {
-    command_.End(buffer_);
-    Flush();
-  }
-
-  std::int64_t Frames() const { return frameNumber_; }
-
- private:
-  void Flush() {
-    out_.Write(buffer_);
-    buffer_.clear();
+    command_.Frame(text_, ++frameNumber_, record_, page);
   }
 
   FrameCommand& command_;
+  std::string& text_;
   core::OutputFile& out_;
-  std::string buffer_;
   core::FrameRecord record_;
   std::int64_t frameNumber_ = 0;
 };
 
 }  // namespace
 
-int RunFrameCommand(const std::string& logPath, const std::optional<std::string>& outPath,
-                    FrameCommand& command, const std::vector<OtherInput>& otherInputs) {
+int RunTextCommand(const std::string& logPath, const std::optional<std::string>& outPath,
+                   const TextMaker& makeText, const std::vector<OtherInput>& otherInputs) {
   core::LogFileReader log;
   if (const auto problem = log.Open(logPath, core::LogFileReader::Accepting::Pipes)) {
     return ReportProblem(*problem);
@@ -74,15 +66,31 @@ int RunFrameCommand(const std::string& logPath, const std::optional<std::string>
   }
   core::OutputFile output;
   if (const auto problem = output.Open(out)) return ReportProblem(*problem);
-  CommandSink sink(command, output);
-  const auto readProblem = ScanWithProgress(log, sink, [&output] { return !output.Failed(); });
-  if (!readProblem) sink.Finish();
+  const DecodeOutcome outcome = makeText(log, output);
   // A failed write stopped the reading: it is the one thing to say.
   if (output.Failed()) return ReportProblem(*output.Commit());
-  if (readProblem) return ReportProblem(*readProblem);
+  if (outcome.Problem) return ReportProblem(*outcome.Problem);
   if (const auto problem = output.Commit()) return ReportProblem(*problem);
-  if (sink.Frames() == 0) WarnNoFrameLine(logPath);
+  if (outcome.Frames == 0) WarnNoFrameLine(logPath);
   return 0;
+}
+
+int RunFrameCommand(const std::string& logPath, const std::optional<std::string>& outPath,
+                    FrameCommand& command, const std::vector<OtherInput>& otherInputs) {
+  const auto makeText = [&command](core::LogFileReader& log, core::OutputFile& out) {
+    std::string text;
+    command.Begin(text);
+    // One thread: the command sees the frames in order and may keep what it learns of them.
+    DecodeOutcome outcome = DecodeWithProgress(
+        log, [&] { return std::make_unique<CommandWork>(command, text, out); }, 1,
+        [&out] { return !out.Failed(); });
+    if (!outcome.Problem && !out.Failed()) {
+      command.End(text);
+      out.Write(text);
+    }
+    return outcome;
+  };
+  return RunTextCommand(logPath, outPath, makeText, otherInputs);
 }
 
 }  // namespace cli

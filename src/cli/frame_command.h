@@ -5,13 +5,20 @@
 // standard output or to a file that is whole or absent.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/progress.h"
 #include "core/channels.h"
+#include "core/log_file.h"
+#include "core/output_file.h"
 
 namespace cli {
+
+// Makes a command's text of the opened `log` into `out`, stopping once a write to it has failed.
+using TextMaker = std::function<DecodeOutcome(core::LogFileReader& log, core::OutputFile& out)>;
 
 // The text a command makes of a log, appended piece by piece to `out`, which the runner passes on
 // whenever it has grown large.
@@ -40,11 +47,15 @@ struct OtherInput {
 // Opens the log at `logPath` (a file or a pipe) first, so that a log that cannot be read leaves
 // no output at all; then the output through core::OutputFile: standard output without `outPath`,
 // else OUT, a regular file appearing whole or not at all, a device or FIFO written straight into,
-// "-" standard output. An OUT that is the log or one of `otherInputs` is refused. Then runs
-// `command` over every frame line of the log, read in blocks (memory stays flat, no frame limit);
-// the first failed write stops the run. Failures are printed to stderr as one line naming the path
-// and the reason; a log without any frame line is warned about there too. Returns the process exit
-// status: 0, or 1 on any failure.
+// "-" standard output. An OUT that is the log or one of `otherInputs` is refused. Then lets
+// `makeText` write its text of the log there; the first failed write stops the run. Failures are
+// printed to stderr as one line naming the path and the reason; a log without any frame line is
+// warned about there too. Returns the process exit status: 0, or 1 on any failure.
+int RunTextCommand(const std::string& logPath, const std::optional<std::string>& outPath,
+                   const TextMaker& makeText, const std::vector<OtherInput>& otherInputs = {});
+
+// RunTextCommand with the text of `command`, run over every frame line of the log in file order on
+// one thread, the log read in blocks (memory stays flat, no frame limit).
 int RunFrameCommand(const std::string& logPath, const std::optional<std::string>& outPath,
                     FrameCommand& command, const std::vector<OtherInput>& otherInputs = {});
 

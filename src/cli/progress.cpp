@@ -10,14 +10,14 @@ namespace {
 constexpr auto RedrawInterval = std::chrono::milliseconds(250);
 }
 
-ProgressDisplay::ProgressDisplay(core::FrameTextSink& inner)
-    : inner_(inner), enabled_(isatty(STDERR_FILENO) == 1), nextDraw_(start_ + RedrawInterval) {}
+ProgressDisplay::ProgressDisplay()
+    : enabled_(isatty(STDERR_FILENO) == 1), nextDraw_(start_ + RedrawInterval) {}
 
 ProgressDisplay::~ProgressDisplay() {
   if (drawn_) std::fputs("\r\033[K", stderr);
 }
 
-void ProgressDisplay::BlockRead(std::uint64_t bytesRead) {
+void ProgressDisplay::Update(std::uint64_t bytesRead, std::int64_t frames) {
   if (!enabled_) return;
   const Clock::time_point now = Clock::now();
   if (now < nextDraw_) return;
@@ -25,19 +25,23 @@ void ProgressDisplay::BlockRead(std::uint64_t bytesRead) {
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double megabytes = static_cast<double>(bytesRead) / 1e6;
   std::fprintf(stderr, "\r\033[K%.1f MB read, %lld frames, %.1f MB/s", megabytes,
-               static_cast<long long>(frames_), seconds > 0 ? megabytes / seconds : 0.0);
+               static_cast<long long>(frames), seconds > 0 ? megabytes / seconds : 0.0);
   std::fflush(stderr);
   drawn_ = true;
 }
 
-std::optional<core::FileProblem> ScanWithProgress(core::LogFileReader& log,
-                                                  core::FrameTextSink& sink,
-                                                  const std::function<bool()>& keepGoing) {
-  ProgressDisplay progress(sink);
-  return log.ScanInto(progress, [&progress, &keepGoing](std::uint64_t bytes) {
-    progress.BlockRead(bytes);
-    return keepGoing();
-  });
+DecodeOutcome DecodeWithProgress(core::LogFileReader& log,
+                                 const std::function<std::unique_ptr<core::BlockWork>()>& makeWork,
+                                 int threads, const std::function<bool()>& keepGoing) {
+  ProgressDisplay progress;
+  DecodeOutcome outcome;
+  outcome.Problem =
+      core::DecodeLog(log, makeWork, threads, [&](std::uint64_t bytesRead, std::int64_t frames) {
+        outcome.Frames = frames;
+        progress.Update(bytesRead, frames);
+        return keepGoing();
+      });
+  return outcome;
 }
 
 }  // namespace cli

@@ -2,16 +2,37 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <string_view>
 
 #include "cli/error_output.h"
 #include "cli/progress.h"
 #include "core/decimal_separator.h"
 #include "core/log_file.h"
 #include "core/output_file.h"
+#include "core/parallel_decode.h"
 #include "core/tlm_report.h"
 #include "core/tlm_report_writer.h"
 
 namespace cli {
+
+namespace {
+
+// The report blocks of the blocks it is given, written to the report as each is delivered.
+class ReportBlockWork final : public core::BlockWork {
+ public:
+  ReportBlockWork(core::TlmReportWriter& report, std::string_view decimalSeparator)
+      : report_(report), blocks_(decimalSeparator) {}
+
+  core::FrameTextSink& Frames() override { return blocks_; }
+  void Deliver() override { report_.AddFormatted(blocks_); }
+
+ private:
+  core::TlmReportWriter& report_;
+  core::TlmFrameFormatter blocks_;
+};
+
+}  // namespace
 
 int RunReportCommand(const std::string& logPath, const std::optional<std::string>& outPath) {
   // The log first: a log that cannot be read leaves no trace of a report at all.
@@ -25,7 +46,12 @@ int RunReportCommand(const std::string& logPath, const std::optional<std::string
   const auto begun =
       outPath ? report.BeginAt(*outPath, logPath, separator) : report.Begin(logPath, separator);
   if (begun) return ReportProblem(*begun);
-  const auto readProblem = ScanWithProgress(log, report, [&report] { return !report.Failed(); });
+  // A report block depends on its frame alone: every processor makes blocks.
+  const auto readProblem =
+      DecodeWithProgress(
+          log, [&] { return std::make_unique<ReportBlockWork>(report, separator); },
+          core::DefaultDecodeThreads(), [&report] { return !report.Failed(); })
+          .Problem;
   // A failed write stopped the reading: it is the one thing to say.
   if (report.Failed()) return ReportProblem(*report.Finish());
   if (readProblem) return ReportProblem(*readProblem);

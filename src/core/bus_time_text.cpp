@@ -14,18 +14,14 @@ std::int64_t FloorDiv(std::int64_t value, std::int64_t divisor) {
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-void AppendTwoDigits(std::string& out, std::int64_t n) {
-  if (n < 10) out.push_back('0');
-  core::AppendInteger(out, n);
+char* WriteTwoDigits(char* at, std::int64_t n) {
+  if (n < 10) *at++ = '0';
+  return core::WriteInteger(at, n);
 }
 
 }  // namespace
 
-void AppendBusTime(std::string& out, const core::FrameRecord& record) {
-  AppendBusTime(out, std::int64_t{record.BusTime});
-}
-
-void AppendBusTime(std::string& out, std::int64_t busTime) {
+char* WriteBusTime(char* at, std::int64_t busTime) {
   std::int64_t rest = busTime;
   const std::int64_t days = FloorDiv(rest, 86400);
   rest -= 86400 * days;
@@ -33,13 +29,23 @@ void AppendBusTime(std::string& out, std::int64_t busTime) {
   rest -= 3600 * hours;
   const std::int64_t minutes = rest / 60;
   const std::int64_t seconds = rest - 60 * minutes;
-  AppendTwoDigits(out, days);
-  out.append("d ");
-  AppendTwoDigits(out, hours);
-  out.push_back(':');
-  AppendTwoDigits(out, minutes);
-  out.push_back(':');
-  AppendTwoDigits(out, seconds);
+  at = WriteTwoDigits(at, days);
+  *at++ = 'd';
+  *at++ = ' ';
+  at = WriteTwoDigits(at, hours);
+  *at++ = ':';
+  at = WriteTwoDigits(at, minutes);
+  *at++ = ':';
+  return WriteTwoDigits(at, seconds);
+}
+
+void AppendBusTime(std::string& out, const core::FrameRecord& record) {
+  AppendBusTime(out, std::int64_t{record.BusTime});
+}
+
+void AppendBusTime(std::string& out, std::int64_t busTime) {
+  core::AppendWritten(out, MaxBusTimeTextLength,
+                      [busTime](char* at) { return WriteBusTime(at, busTime); });
 }
 
 std::string FormatBusTime(const core::FrameRecord& record) {

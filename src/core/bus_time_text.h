@@ -2,6 +2,8 @@
 
 // Bus-time texts shared by the frame view and the report.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "core/channels.h"
@@ -18,5 +20,13 @@ void AppendBusTime(std::string& out, const core::FrameRecord& record);
 
 // Appends the text of a bus time of `busTime` seconds, as FormatBusTime writes it for a record.
 void AppendBusTime(std::string& out, std::int64_t busTime);
+
+// Room enough for any bus time's text: at most 16 characters of days with their sign, then
+// "d HH:MM:SS".
+inline constexpr std::size_t MaxBusTimeTextLength = 26;
+
+// Writes the text of a bus time of `busTime` seconds at `at`, which has room for
+// MaxBusTimeTextLength bytes, and returns its end.
+char* WriteBusTime(char* at, std::int64_t busTime);
 
 }  // namespace core

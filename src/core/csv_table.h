@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/channels.h"
+#include "core/frame_lines.h"
+#include "core/value_text.h"
 
 namespace core {
 
@@ -19,5 +23,27 @@ void AppendCsvHeader(std::string& out);
 // No field can hold a comma, quote or line end, so nothing is quoted.
 void AppendCsvRow(std::string& out, std::int64_t frameNumber, const core::FrameRecord& record,
                   int page);
+
+// Gathers the CSV row of every frame it is given as a FrameTextSink, each decoded from the frame's
+// first DecodedFrameTextLength characters into a fresh record, without its frame number: rows
+// can be made for a part of a log before the frames before it are counted, and numbered when
+// they are written.
+class CsvRowFormatter final : public core::FrameHeadSink {
+ public:
+  // The rows gathered since the last Clear.
+  std::int64_t RowCount() const { return static_cast<std::int64_t>(rowEnds_.size()); }
+  // Appends the rows gathered since the last Clear as AppendCsvRow writes them, numbered from
+  // `firstNumber` on.
+  void AppendNumberedRows(std::string& out, std::int64_t firstNumber) const;
+  void Clear();
+
+ private:
+  void FrameHead(std::string_view head) override;
+
+  core::FrameRecord record_;
+  core::ValueTextWriter values_{"."};
+  std::string rows_;                  // the rows, each from the comma after its number on
+  std::vector<std::size_t> rowEnds_;  // where each row ends in rows_
+};
 
 }  // namespace core

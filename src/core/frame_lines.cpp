@@ -19,6 +19,17 @@ std::string_view FrameTextOf(std::string_view line) {
   return pos == std::string_view::npos ? std::string_view{} : line.substr(pos);
 }
 
+std::size_t WholeLinesLength(std::string_view bytes, std::size_t maxLines) {
+  LineEndFinder ends(bytes);
+  std::size_t length = 0;
+  for (std::size_t lines = 0; lines < maxLines; ++lines) {
+    const std::size_t end = ends.Next(length);
+    if (end == std::string_view::npos) break;
+    length = ends.After(end);
+  }
+  return length;
+}
+
 void FrameHeadSink::FramePiece(std::string_view piece) {
   head_.append(piece.substr(0, DecodedFrameTextLength - head_.size()));
 }

@@ -63,6 +63,14 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
   }
 }
 
+// The length of the longest prefix of log text `bytes` that consists of whole lines, each with
+// its line end (LineEndFinder), and holds at most `maxLines` of them (at least 1); 0 when `bytes`
+// holds no line end. A CR that is the last byte counts as a line end: a LF after it then starts
+// the next part as an empty line, as it does between two blocks fed to one LogScanner. Cutting
+// a log there lets separate LogScanners read its parts and find exactly the frames one scanner
+// finds.
+std::size_t WholeLinesLength(std::string_view bytes, std::size_t maxLines);
+
 // What a LogScanner reports. Each frame arrives as one or more pieces of its frame text, in order,
 // followed by one FrameEnd; the pieces joined are the frame text exactly. A piece is valid only
 // during the call.

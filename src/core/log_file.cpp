@@ -27,6 +27,9 @@ std::optional<FileProblem> LogFileReader::Open(const std::string& path, Acceptin
   path_ = path;
   bytesRead_ = 0;
   blockBytes_ = 0;
+  blockTaken_ = false;
+  ended_ = false;
+  decoder_ = LogTextDecoder();
   const std::string_view refused = accepting == Accepting::Pipes
                                        ? "is neither a regular file nor a pipe"
                                        : "is not a regular file";
@@ -85,19 +88,42 @@ std::optional<FileProblem> LogFileReader::CheckNotShorter() const {
 
 std::optional<FileProblem> LogFileReader::ScanInto(
     FrameTextSink& sink, const std::function<bool(std::uint64_t)>& onBlock) {
-  if (descriptor_ < 0) return ProblemFromErrno(path_, EBADF);
-  LogTextDecoder decoder;
   LogScanner scanner(sink);
-  // A read of 0 bytes is the end of the file; the first block came with Open.
-  while (blockBytes_ > 0) {
-    scanner.Feed(decoder.Decode({block_.data(), blockBytes_}));
-    bytesRead_ += blockBytes_;
-    if (onBlock && !onBlock(bytesRead_)) return std::nullopt;
-    if (auto problem = ReadBlock()) return problem;
+  for (;;) {
+    std::string_view text;
+    const auto problem = NextText(text);
+    if (!text.empty()) {
+      scanner.Feed(text);
+      if (onBlock && !onBlock(bytesRead_)) return std::nullopt;
+      continue;
+    }
+    // A read error stops the reading where it is; the end ends the last line first.
+    if (problem && !AtEnd()) return problem;
+    scanner.Finish();
+    return problem;
   }
-  scanner.Feed(decoder.Finish());
-  scanner.Finish();
-  return CheckNotShorter();
+}
+
+std::optional<FileProblem> LogFileReader::NextText(std::string_view& text) {
+  text = {};
+  if (descriptor_ < 0) return ProblemFromErrno(path_, EBADF);
+  if (ended_) return CheckNotShorter();
+  for (;;) {
+    if (blockTaken_) {
+      if (auto problem = ReadBlock()) return problem;
+      blockTaken_ = false;
+    }
+    // A read of 0 bytes is the end of the file; the first block came with Open.
+    if (blockBytes_ == 0) {
+      ended_ = true;
+      text = decoder_.Finish();
+      return text.empty() ? CheckNotShorter() : std::nullopt;
+    }
+    text = decoder_.Decode({block_.data(), blockBytes_});
+    bytesRead_ += blockBytes_;
+    blockTaken_ = true;
+    if (!text.empty()) return std::nullopt;  // else the encoding is not known yet: read on
+  }
 }
 
 }  // namespace core

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/file_problem.h"
@@ -48,6 +49,17 @@ class LogFileReader {
   std::optional<FileProblem> ScanInto(FrameTextSink& sink,
                                       const std::function<bool(std::uint64_t)>& onBlock = {});
 
+  // For readers that cut the text themselves: the next piece of the opened file's text (its bytes
+  // through the LogTextDecoder, about one block of the file), valid until the next call. Empty
+  // text is the end of the file, together with the problem of a file that became shorter, as
+  // ScanInto finds it. A read error gives its problem and empty text before the end.
+  std::optional<FileProblem> NextText(std::string_view& text);
+
+  // The file's bytes read so far.
+  std::uint64_t BytesRead() const { return bytesRead_; }
+  // True once NextText has given the end of the file's text.
+  bool AtEnd() const { return ended_; }
+
  private:
   std::optional<FileProblem> ReadBlock();
   std::optional<FileProblem> CheckNotShorter() const;
@@ -58,6 +70,9 @@ class LogFileReader {
   std::string path_;
   std::vector<char> block_;
   std::size_t blockBytes_ = 0;  // bytes of the block in hand; the first is read by Open
+  bool blockTaken_ = false;     // NextText has decoded the block in hand: the next is read first
+  bool ended_ = false;          // NextText has given the end of the file's text
+  LogTextDecoder decoder_;
   std::uint64_t bytesRead_ = 0;
 };
 

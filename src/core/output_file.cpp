@@ -18,6 +18,9 @@ namespace core {
 namespace {
 
 constexpr std::size_t WriteBufferSize = 1 << 20;
+// Bytes handed over in pieces at least this large go out as they are: gathering them would only
+// copy them once more.
+constexpr std::size_t WriteThroughSize = 64 << 10;
 constexpr int MaxLinkHops = 40;  // as the kernel allows, before ELOOP
 
 // The descriptor a path names outright: "-" and /dev/stdout standard output, /dev/stderr standard
@@ -154,9 +157,9 @@ std::optional<core::FileProblem> OutputFile::OpenTemporary(const std::string& fi
 
 void OutputFile::Write(std::string_view bytes) {
   if (kind_ == Kind::None || error_ != 0) return;
-  if (buffer_.size() + bytes.size() > WriteBufferSize) {
+  if (bytes.size() >= WriteThroughSize || buffer_.size() + bytes.size() > WriteBufferSize) {
     Flush();
-    if (bytes.size() >= WriteBufferSize) {
+    if (bytes.size() >= WriteThroughSize) {
       WriteOut(bytes);
       return;
     }

@@ -47,7 +47,8 @@ class OutputFile {
   // was to be made in, with the reason "cannot create a temporary file: <system's reason>".
   std::optional<core::FileProblem> Open(const std::string& path);
 
-  // Appends bytes. Does nothing after a failure or when nothing is open.
+  // Appends bytes: small pieces are gathered in a buffer of 1 MiB, pieces of 64 KiB and more are
+  // written at once. Does nothing after a failure or when nothing is open.
   void Write(std::string_view bytes);
 
   // True once a write has failed; nothing more is written.

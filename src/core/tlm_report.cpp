@@ -1,7 +1,11 @@
 #include "core/tlm_report.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/bus_time_text.h"
 #include "core/file_paths.h"
+#include "core/frame_decoder.h"
 #include "core/printable_name.h"
 #include "core/value_text.h"
 
@@ -24,6 +28,50 @@ constexpr std::string_view ChannelSeparator = " : ";
 constexpr int ChannelStep = 4;
 constexpr int ChannelsPerBlock = 6;
 constexpr std::size_t RuleWidth = 64;  // the rule under a block is wider than the header's
+
+// The most bytes a block's tail takes besides the texts of its six channel values.
+constexpr std::size_t TailRoomBesidesValues = [] {
+  std::size_t longestChannelLine = 0;
+  for (const core::ChannelInfo& channel : core::Channels) {
+    longestChannelLine =
+        std::max(longestChannelLine, channel.Name.size() + ChannelSeparator.size() + 1 +
+                                         channel.Unit.size() + LineEnd.size());
+  }
+  return BusTimeLabel.size() + MaxValueTextLength + SecondsUnit.size() + MaxBusTimeTextLength + 1 +
+         2 * LineEnd.size() + ChannelsPerBlock * longestChannelLine + LineEnd.size() + RuleWidth +
+         2 * LineEnd.size();
+}();
+
+// The tail of AppendTlmFrameTail, each value written by `writeValue(at, value)` into room for
+// `valueRoom` bytes. Written in place into room for the longest tail, then cut back.
+template <typename WriteValue>
+void AppendTail(std::string& out, const core::FrameRecord& record, int page, std::size_t valueRoom,
+                WriteValue&& writeValue) {
+  const std::size_t room = TailRoomBesidesValues + ChannelsPerBlock * valueRoom;
+  core::AppendWritten(out, room, [&](char* at) {
+    at = WriteText(at, BusTimeLabel);
+    at = WriteInteger(at, record.BusTime);
+    at = WriteText(at, SecondsUnit);
+    at = core::WriteBusTime(at, record.BusTime);
+    *at++ = ']';
+    at = WriteText(WriteText(at, LineEnd), LineEnd);
+    // Only the page's first six indices that exist: a page number from 9 up would run past the
+    // last channel, so its block lists fewer (or no) channels rather than invented ones.
+    for (int step = 0; step < ChannelsPerBlock; ++step) {
+      const int index = page + step * ChannelStep;
+      if (index < 0 || index >= core::ChannelCount) continue;
+      const auto slot = static_cast<std::size_t>(index);
+      const core::ChannelInfo& channel = core::Channels[slot];
+      at = WriteText(WriteText(at, channel.Name), ChannelSeparator);
+      at = writeValue(at, record.Values[slot]);
+      *at++ = ' ';  // also before an empty unit, so such a line ends with a blank
+      at = WriteText(WriteText(at, channel.Unit), LineEnd);
+    }
+    at = WriteText(at, LineEnd);
+    std::memset(at, '-', RuleWidth);
+    return WriteText(WriteText(at + RuleWidth, LineEnd), LineEnd);
+  });
+}
 
 }  // namespace
 
@@ -48,31 +96,38 @@ void AppendTlmHeader(std::string& out) {
 
 void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
                         std::string_view decimalSeparator) {
-  out += BusTimeLabel;
-  AppendInteger(out, record.BusTime);
-  out += SecondsUnit;
-  core::AppendBusTime(out, record);
-  out += "]";
-  out += LineEnd;
-  out += LineEnd;
-  // Only the page's first six indices that exist: a page number from 9 up would run past the
-  // last channel, so its block lists fewer (or no) channels rather than invented ones.
-  for (int step = 0; step < ChannelsPerBlock; ++step) {
-    const int index = page + step * ChannelStep;
-    if (index < 0 || index >= core::ChannelCount) continue;
-    const auto slot = static_cast<std::size_t>(index);
-    const core::ChannelInfo& channel = core::Channels[slot];
-    out += channel.Name;
-    out += ChannelSeparator;
-    AppendValueText(out, record.Values[slot], decimalSeparator);
-    out += ' ';  // also before an empty unit, so such a line ends with a blank
-    out += channel.Unit;
-    out += LineEnd;
+  AppendTail(out, record, page, MaxValueTextLength + decimalSeparator.size(),
+             [decimalSeparator](char* at, const core::ChannelValue& value) {
+               return WriteValueText(at, value, decimalSeparator);
+             });
+}
+
+void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
+                        core::ValueTextWriter& values) {
+  AppendTail(
+      out, record, page, values.Room(),
+      [&values](char* at, const core::ChannelValue& value) { return values.Write(at, value); });
+}
+
+void TlmFrameFormatter::FramePiece(std::string_view piece) {
+  if (head_.size() < core::DecodedFrameTextLength) {
+    head_.append(piece.substr(0, core::DecodedFrameTextLength - head_.size()));
   }
-  out += LineEnd;
-  out.append(RuleWidth, '-');
-  out += LineEnd;
-  out += LineEnd;
+  out_ += piece;
+}
+
+void TlmFrameFormatter::FrameEnd() {
+  core::ClearFrameValues(record_);
+  const int page = core::DecodeFrame(head_, record_);
+  out_ += LineEnd;
+  AppendTlmFrameTail(out_, record_, page, values_);
+  head_.clear();
+  ++framesEnded_;
+}
+
+void TlmFrameFormatter::Clear() {
+  out_.clear();
+  framesEnded_ = 0;
 }
 
 std::string FramesSavedText(std::int64_t count, std::string_view reportPath) {

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "core/channels.h"
+#include "core/frame_lines.h"
+#include "core/value_text.h"
 
 namespace core {
 
@@ -37,6 +39,38 @@ void AppendTlmHeader(std::string& out);
 // Line is not read, so a streaming writer can emit it piece by piece before calling this.
 void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
                         std::string_view decimalSeparator);
+// The same, the values written by `values` with its separator (for writers of many blocks).
+void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
+                        core::ValueTextWriter& values);
+
+// Appends the report block of every frame it is given as a FrameTextSink to Out(): each piece of
+// the frame text as it comes, then at FrameEnd CR LF and the rest of the block, decoded from the
+// frame's first DecodedFrameTextLength characters into a fresh record (a channel the page does not
+// carry stays absent, whatever an earlier frame held). A frame with no piece is an empty Line
+// decoded as an empty text. Memory stays flat however long a line is when the caller takes the
+// text away between pieces.
+class TlmFrameFormatter final : public core::FrameTextSink {
+ public:
+  // Calculated values will be written with `decimalSeparator`.
+  explicit TlmFrameFormatter(std::string_view decimalSeparator) : values_(decimalSeparator) {}
+
+  void FramePiece(std::string_view piece) override;
+  void FrameEnd() override;
+
+  // The text appended since the last Clear: whole blocks, and the pieces of a frame still open.
+  const std::string& Out() const { return out_; }
+  // The frames ended since the last Clear.
+  std::int64_t FramesEnded() const { return framesEnded_; }
+  // Forgets Out() and FramesEnded(); a frame still open goes on.
+  void Clear();
+
+ private:
+  core::ValueTextWriter values_;
+  std::string head_;  // the open frame's first DecodedFrameTextLength characters
+  core::FrameRecord record_;
+  std::string out_;
+  std::int64_t framesEnded_ = 0;
+};
 
 // "<count> frames saved to <reportPath>", the status text after a block, the path as
 // PrintableName shows it; there is no singular form ("1 frames saved to ...").

@@ -1,7 +1,6 @@
 #include "core/tlm_report_writer.h"
 
 #include "core/file_paths.h"
-#include "core/frame_decoder.h"
 #include "core/tlm_report.h"
 
 namespace core {
@@ -16,9 +15,8 @@ std::optional<core::FileProblem> TlmReportWriter::BeginAt(const std::string& rep
                                                           std::string_view decimalSeparator) {
   file_.reset();  // an unfinished earlier report goes, its partial file with it
   path_ = reportPath;
-  separator_ = decimalSeparator;
+  blocks_.emplace(decimalSeparator);
   inFrame_ = false;
-  head_.clear();
   framesWritten_ = 0;
   // Writing the report would replace the log before it is read (a log named "*.tlm" derives its
   // own path).
@@ -31,33 +29,32 @@ std::optional<core::FileProblem> TlmReportWriter::BeginAt(const std::string& rep
     file_.reset();
     return problem;
   }
-  block_.clear();
-  AppendTlmHeader(block_);
-  file_->Write(block_);
+  std::string header;
+  AppendTlmHeader(header);
+  file_->Write(header);
   return std::nullopt;
 }
 
 void TlmReportWriter::FramePiece(std::string_view piece) {
   if (!file_) return;
   inFrame_ = true;
-  if (head_.size() < core::DecodedFrameTextLength) {
-    head_.append(piece.substr(0, core::DecodedFrameTextLength - head_.size()));
-  }
-  file_->Write(piece);
+  blocks_->FramePiece(piece);
+  AddFormatted(*blocks_);
 }
 
 void TlmReportWriter::FrameEnd() {
   if (!file_) return;
-  // A fresh record per frame: a channel the page does not carry stays absent instead of showing
-  // the value of an earlier frame.
-  core::ClearFrameValues(record_);
-  const int page = core::DecodeFrame(head_, record_);
-  block_.assign("\r\n");
-  AppendTlmFrameTail(block_, record_, page, separator_);
-  file_->Write(block_);
-  ++framesWritten_;
-  head_.clear();
+  blocks_->FrameEnd();
+  AddFormatted(*blocks_);
   inFrame_ = false;
+}
+
+void TlmReportWriter::AddFormatted(core::TlmFrameFormatter& formatter) {
+  if (file_) {
+    file_->Write(formatter.Out());
+    framesWritten_ += formatter.FramesEnded();
+  }
+  formatter.Clear();
 }
 
 std::optional<core::FileProblem> TlmReportWriter::Finish() {

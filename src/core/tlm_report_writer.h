@@ -11,16 +11,20 @@
 #include "core/file_problem.h"
 #include "core/frame_lines.h"
 #include "core/output_file.h"
+#include "core/tlm_report.h"
 
 namespace core {
 
 // Writes a report through an OutputFile: the report path shows nothing new until Finish succeeds,
 // and a report that fails, or is never finished, leaves no file behind (an earlier report at the
-// path stays as it was). Frames come as a FrameTextSink fed by a LogScanner (the command line) or a
-// FrameTableLoader (the window): the pieces of each frame text go straight to the file, only the
-// first DecodedFrameTextLength characters are kept, and at FrameEnd they are decoded into a fresh
-// record for the rest of the block. Memory stays flat however long a line is. Every write is
-// checked; the first failure is returned by Finish.
+// path stays as it was). Frames come in one of two ways, which may follow each other but must not
+// interleave within a frame:
+// - as a FrameTextSink fed by a FrameTableLoader (the window): the pieces of each frame text go
+//   straight to the file, and at FrameEnd the rest of the block follows (TlmFrameFormatter);
+// - AddFormatted, for blocks a TlmFrameFormatter made elsewhere (the command line, whose
+//   formatters run on other threads).
+// Memory stays flat however long a line is. Every write is checked; the first failure is returned
+// by Finish.
 class TlmReportWriter final : public core::FrameTextSink {
  public:
   TlmReportWriter() = default;
@@ -50,6 +54,12 @@ class TlmReportWriter final : public core::FrameTextSink {
   // unless a report is open.
   void FrameEnd() override;
 
+  // Writes the text `formatter` appended since it was last cleared (whole blocks, and the pieces
+  // of a frame still open), counts the frames it ended and clears it. The formatter must use the
+  // decimal separator given to Begin. Does nothing unless a report is open; the formatter is
+  // cleared all the same.
+  void AddFormatted(core::TlmFrameFormatter& formatter);
+
   // Ends a streamed frame still open, then writes the report out and renames it onto Path().
   // Returns the first problem met since Begin (the partial file then removed), or a problem of
   // kind NotOpen with the reason "no report is open" when there is none (never begun, Begin
@@ -70,11 +80,8 @@ class TlmReportWriter final : public core::FrameTextSink {
  private:
   std::optional<OutputFile> file_;  // engaged while a report is open
   std::string path_;
-  std::string separator_;
-  bool inFrame_ = false;      // a streamed frame has had pieces but no FrameEnd yet
-  std::string head_;          // the streamed frame's first DecodedFrameTextLength characters
-  core::FrameRecord record_;  // the streamed frame, decoded afresh at each FrameEnd
-  std::string block_;         // the block being written, reused to spare allocations
+  std::optional<core::TlmFrameFormatter> blocks_;  // the streamed frames, with Begin's separator
+  bool inFrame_ = false;  // a streamed frame has had pieces but no FrameEnd yet
   std::int64_t framesWritten_ = 0;
 };
 

@@ -47,6 +47,27 @@ DecimalDigits ParseScientific(const char* first, const char* last) {
   return parsed;
 }
 
+// "00" to "99": two digits at a time.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
+// Writes the `count` lowest decimal digits of `value`, zero-padded, to out[0..count).
+void WriteDigits(char* out, std::uint64_t value, int count) {
+  char* at = out + count;
+  while (at - out >= 2) {
+    at -= 2;
+    std::memcpy(at, &DigitPairs[static_cast<std::size_t>(value % 100) * 2], 2);
+    value /= 100;
+  }
+  if (at != out) *--at = static_cast<char>('0' + value % 10);
+}
+
 // 128-bit unsigned integers (a compiler extension of GCC and clang).
 __extension__ using Uint128 = unsigned __int128;
 
@@ -100,12 +121,19 @@ DecimalDigits FifteenDigits(double value) {
         DecimalDigits digits;
         digits.Negative = value < 0;
         digits.Exponent = exponent;
-        std::to_chars(digits.Digits.data(), digits.Digits.data() + 15, scaled);
-        digits.Count = 15;
-        while (digits.Count > 1 &&
-               digits.Digits[static_cast<std::size_t>(digits.Count - 1)] == '0') {
-          --digits.Count;
+        // The trailing zeros go before the digits are written; scaled has a leading digit.
+        std::uint64_t significant = scaled;
+        int count = 15;
+        while (significant % 100 == 0) {
+          significant /= 100;
+          count -= 2;
         }
+        if (significant % 10 == 0) {
+          significant /= 10;
+          --count;
+        }
+        WriteDigits(digits.Digits.data(), significant, count);
+        digits.Count = count;
         return digits;
       }
       if (exponent < -5 || exponent > 14) break;
@@ -117,56 +145,104 @@ DecimalDigits FifteenDigits(double value) {
   return ParseScientific(text.data(), rounded.ptr);
 }
 
-void AppendDouble(std::string& out, double value, std::string_view decimalSeparator) {
+char* WriteDouble(char* at, double value, std::string_view decimalSeparator) {
   // Laid out as printf's %.15g: fixed notation unless the exponent is below -4 or at least 15,
-  // no trailing zeros, an exponent of at least two digits.
+  // no trailing zeros, an exponent of at least two digits. The longest: a sign, "0", the
+  // separator, four zeros and 15 digits, or a sign, 15 digits with the separator, "E-308".
   const DecimalDigits decimal = FifteenDigits(value);
   const std::string_view digits(decimal.Digits.data(), static_cast<std::size_t>(decimal.Count));
-  if (decimal.Negative) out.push_back('-');
+  if (decimal.Negative) *at++ = '-';
   const int exponent = decimal.Exponent;
   if (exponent < -4 || exponent >= 15) {
-    out.push_back(digits.front());
-    if (digits.size() > 1) out.append(decimalSeparator).append(digits.substr(1));
-    out.push_back('E');
-    out.push_back(exponent < 0 ? '-' : '+');
+    *at++ = digits.front();
+    if (digits.size() > 1) at = WriteText(WriteText(at, decimalSeparator), digits.substr(1));
+    *at++ = 'E';
+    *at++ = exponent < 0 ? '-' : '+';
     const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) out.push_back('0');
-    std::array<char, 4> exponentDigits{};
-    const auto end = std::to_chars(exponentDigits.data(), exponentDigits.data() + 4, magnitude);
-    out.append(exponentDigits.data(), end.ptr);
-  } else if (exponent < 0) {
-    out.push_back('0');
-    out.append(decimalSeparator);
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out.append(digits);
-  } else {
-    const auto whole = static_cast<std::size_t>(exponent) + 1;
-    if (digits.size() <= whole) {
-      out.append(digits);
-      out.append(whole - digits.size(), '0');
-    } else {
-      out.append(digits.substr(0, whole));
-      out.append(decimalSeparator);
-      out.append(digits.substr(whole));
-    }
+    if (magnitude < 10) *at++ = '0';
+    return std::to_chars(at, at + 3, magnitude).ptr;
   }
+  if (exponent < 0) {
+    *at++ = '0';
+    at = WriteText(at, decimalSeparator);
+    const auto zeros = static_cast<std::size_t>(-exponent - 1);
+    std::memset(at, '0', zeros);
+    return WriteText(at + zeros, digits);
+  }
+  const auto whole = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= whole) {
+    at = WriteText(at, digits);
+    std::memset(at, '0', whole - digits.size());
+    return at + (whole - digits.size());
+  }
+  at = WriteText(at, digits.substr(0, whole));
+  return WriteText(WriteText(at, decimalSeparator), digits.substr(whole));
 }
 
 }  // namespace
 
+char* WriteText(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+char* WriteInteger(char* at, std::int64_t value) {
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *at++ = '-';
+    magnitude = ~magnitude + 1;  // also right for the most negative value
+  }
+  int count = 1;
+  for (std::uint64_t rest = magnitude; rest >= 10; rest /= 10) ++count;
+  WriteDigits(at, magnitude, count);
+  return at + count;
+}
+
+char* WriteValueText(char* at, const core::ChannelValue& value, std::string_view decimalSeparator) {
+  if (const auto* integer = std::get_if<std::int32_t>(&value)) return WriteInteger(at, *integer);
+  if (const auto* real = std::get_if<double>(&value)) {
+    return WriteDouble(at, *real, decimalSeparator);
+  }
+  return at;
+}
+
+namespace {
+constexpr int RememberedTextBits = 13;  // 8192 texts
+}
+
+ValueTextWriter::ValueTextWriter(std::string_view decimalSeparator)
+    : separator_(decimalSeparator),
+      room_(std::max(MaxValueTextLength + separator_.size(), sizeof(Entry::Text))),
+      entries_(std::size_t{1} << RememberedTextBits) {}
+
+char* ValueTextWriter::Write(char* at, const core::ChannelValue& value) {
+  const auto* real = std::get_if<double>(&value);
+  if (real == nullptr) return WriteValueText(at, value, separator_);
+  const auto bits = std::bit_cast<std::uint64_t>(*real);
+  // Fibonacci hashing: the top bits of the product mix all of the double's bits.
+  Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - RememberedTextBits)];
+  if (entry.Length != 0 && entry.Bits == bits) {
+    std::memcpy(at, entry.Text.data(), entry.Text.size());
+    return at + entry.Length;
+  }
+  char* end = WriteDouble(at, *real, separator_);
+  const auto length = static_cast<std::size_t>(end - at);
+  if (length < entry.Text.size()) {
+    entry.Bits = bits;
+    entry.Length = static_cast<std::uint8_t>(length);
+    std::memcpy(entry.Text.data(), at, length);
+  }
+  return end;
+}
+
 void AppendInteger(std::string& out, std::int64_t value) {
-  std::array<char, 20> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), result.ptr);
+  AppendWritten(out, MaxValueTextLength, [value](char* at) { return WriteInteger(at, value); });
 }
 
 void AppendValueText(std::string& out, const core::ChannelValue& value,
                      std::string_view decimalSeparator) {
-  if (const auto* integer = std::get_if<std::int32_t>(&value)) {
-    AppendInteger(out, *integer);
-  } else if (const auto* real = std::get_if<double>(&value)) {
-    AppendDouble(out, *real, decimalSeparator);
-  }
+  AppendWritten(out, MaxValueTextLength + decimalSeparator.size(),
+                [&](char* at) { return WriteValueText(at, value, decimalSeparator); });
 }
 
 std::string ValueText(const core::ChannelValue& value, std::string_view decimalSeparator) {

@@ -2,9 +2,11 @@
 
 // The report's text of a channel value, also used for the CSV.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/channels.h"
 
@@ -24,6 +26,59 @@ void AppendValueText(std::string& out, const core::ChannelValue& value,
 
 // Appends the decimal digits of `value`, with a minus sign when negative (no allocation).
 void AppendInteger(std::string& out, std::int64_t value);
+
+// The most bytes a value text takes besides its decimal separator: 20 for an integer, 21 for a
+// double.
+inline constexpr std::size_t MaxValueTextLength = 21;
+
+// The same texts written at `at`, for writers that make room for a whole line at once: `at` has
+// room for MaxValueTextLength bytes (WriteValueText: plus the separator). Each returns the end of
+// what it wrote.
+char* WriteValueText(char* at, const core::ChannelValue& value, std::string_view decimalSeparator);
+char* WriteInteger(char* at, std::int64_t value);
+
+// Copies `text` to `at` and returns the end of the copy.
+char* WriteText(char* at, std::string_view text);
+
+// Writes value texts as WriteValueText does with one decimal separator, for writers of many
+// values. It remembers the texts of the doubles it wrote last: a telemetry channel's reading
+// changes slowly, so most readings were written a few frames before, and copying a text is several
+// times faster than working it out again. One per thread; about 256 KB.
+class ValueTextWriter {
+ public:
+  explicit ValueTextWriter(std::string_view decimalSeparator);
+
+  // Writes the text of `value` at `at`, which has room for Room() bytes, and returns its end.
+  char* Write(char* at, const core::ChannelValue& value);
+
+  // The room Write needs: MaxValueTextLength and the separator, and at least a remembered text's
+  // whole copy.
+  std::size_t Room() const { return room_; }
+  const std::string& DecimalSeparator() const { return separator_; }
+
+ private:
+  // A remembered text, copied whole, spare bytes and all; a Length of 0 is an empty entry.
+  struct Entry {
+    std::uint64_t Bits = 0;  // the double's bits
+    std::array<char, 23> Text{};
+    std::uint8_t Length = 0;
+  };
+
+  std::string separator_;
+  std::size_t room_;
+  std::vector<Entry> entries_;  // indexed by a hash of the double's bits
+};
+
+// Appends what `write(char* at)` writes, given room for at most `room` bytes, returning the end
+// of what it wrote. The room is made at the end of `out` and cut back to what was written, so a
+// text of many parts costs one string operation instead of one per part.
+template <typename Write>
+void AppendWritten(std::string& out, std::size_t room, Write&& write) {
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  const char* end = write(out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
 
 // The same text as a string of its own.
 std::string ValueText(const core::ChannelValue& value, std::string_view decimalSeparator);
