@@ -5,7 +5,10 @@
 
 #include "core/bus_time_axis.h"
 #include "core/chart_export.h"
+#include "core/chart_points.h"
 #include "core/chart_series.h"
+#include "core/frame_decoder.h"
+#include "core/value_text.h"
 
 using core::PlotPoint;
 using core::PlotSeries;
@@ -28,6 +31,19 @@ QString Describe(const std::vector<core::PointRange>& segments) {
   return parts.join(' ');
 }
 
+// "row:frame@busTime=value" for each point of `series`.
+QString Describe(const PlotSeries& series) {
+  QStringList parts;
+  for (const PlotPoint& point : series.Points) {
+    parts << QStringLiteral("%1:%2@%3=%4")
+                 .arg(point.Row)
+                 .arg(point.Frame)
+                 .arg(point.BusTime)
+                 .arg(QString::fromStdString(core::ValueText(point.Value, ".")));
+  }
+  return parts.join(' ');
+}
+
 // Battery Voltage over four rows and the startup counter over two of them and one more: the two
 // series share rows 2 and 4 only.
 std::vector<PlotSeries> TwoSeries() {
@@ -41,6 +57,36 @@ class TestChart : public QObject {
   Q_OBJECT
 
  private slots:
+  void gatherSeries_data() {
+    QTest::addColumn<QList<int>>("channels");
+    QTest::addColumn<QStringList>("series");
+    // Frames 1-4 carry pages 0, 1, 2 and 0 at bus times 16, 32, 48 and 64; channel 0 reads 10 and
+    // 0 raw, channel 1 reads 20; the status channel 20 reads 2, then NotInPage twice, then 1.
+    QTest::newRow("one channel: rows count its frames")
+        << QList<int>{1} << QStringList{"1:2@32=18.984"};
+    QTest::newRow("two channels: rows are the frames carrying either")
+        << QList<int>{0, 1} << QStringList{"1:1@16=7.748 3:4@64=-1.76", "2:2@32=18.984"};
+    QTest::newRow("NotInPage and 1 are points")
+        << QList<int>{20, 1}
+        << QStringList{"1:1@16=2 2:2@32=-0.001 3:3@48=-0.001 4:4@64=1", "2:2@32=18.984"};
+    QTest::newRow("a channel no frame carries") << QList<int>{3} << QStringList{""};
+    QTest::newRow("no channels") << QList<int>{} << QStringList{};
+  }
+  void gatherSeries() {
+    QFETCH(QList<int>, channels);
+    QFETCH(QStringList, series);
+    const std::string m(core::FrameMarker);
+    core::FrameTable table;
+    table.LoadPastedText(m + "10000000" + "0A" + std::string(18, '0') + "02000000\r\n" +  //
+                         m + "20000001" + "1400\r\n" +                                    //
+                         m + "30000002\r\n" +                                             //
+                         m + "40000000" + std::string(20, '0') + "01000000");
+    const std::vector<int> wanted(channels.begin(), channels.end());
+    QStringList found;
+    for (const PlotSeries& one : core::GatherPlotSeries(table, wanted)) found << Describe(one);
+    QCOMPARE(found, series);
+  }
+
   void medianStep_data() {
     QTest::addColumn<QList<int>>("busTimes");
     QTest::addColumn<double>("median");  // -1: none

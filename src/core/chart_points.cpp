@@ -12,6 +12,27 @@ std::vector<ChartPoint> GatherChartPoints(const FrameTable& table, int channel) 
   return points;
 }
 
+std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
+                                               std::span<const int> channels) {
+  std::vector<core::PlotSeries> series;
+  for (const int channel : channels) series.push_back({channel, {}});
+  int row = 0;
+  for (int frame = 1; frame <= table.Count(); ++frame) {
+    const core::FrameRecord& record = table.Frame(frame);
+    bool counted = false;
+    for (core::PlotSeries& one : series) {
+      const core::ChannelValue& value = record.Values[static_cast<std::size_t>(one.Channel)];
+      if (!core::IsPresent(value)) continue;
+      if (!counted) {
+        ++row;
+        counted = true;
+      }
+      one.Points.push_back({row, frame, record.BusTime, core::NumericValue(value)});
+    }
+  }
+  return series;
+}
+
 std::string ChartCaption(int channel) {
   const core::ChannelInfo& info = core::Channels[static_cast<std::size_t>(channel)];
   std::string caption(info.Name);
