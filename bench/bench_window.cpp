@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <array>
 #include <string>
 
 #include "app/channel_chart.h"
@@ -64,7 +66,7 @@ void BM_ShowChart999(benchmark::State& state) {
   const bool paint = state.range(0) == 1;
   int channel = 20;
   for (auto _ : state) {
-    app::ShowChart(chart, window.main.Frames(), channel);
+    chart.ShowChannels(window.main.Frames(), std::array{channel});
     if (paint) plot.repaint();
     channel = channel == 20 ? 28 : 20;
   }
@@ -107,6 +109,9 @@ BENCHMARK(BM_StartUpToShownWindow)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The logs the benchmarks open stay out of the user's list of recent logs.
+  const QTemporaryDir userSettings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings.path());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // rows of the window's and the command line's own tables.)
 
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,10 +39,13 @@ class TestHostile : public QObject {
   Q_OBJECT
 
   QStringList messages_;
+  QTemporaryDir userSettings_;
 
  private slots:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);  // the tester's own settings file stays out
+    // and so does the list of recent logs, which the logs opened here would join.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings_.path());
     app::TheDesktop().ShowMessage = [this](QWidget*, QMessageBox::Icon, const QString& title,
                                            const QString& text) {
       messages_ << title + ": " + text;

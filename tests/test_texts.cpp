@@ -1,4 +1,4 @@
-// The window's pure rules, tested without a window: value-box texts, chart points and spacing,
+// The window's pure rules, tested without a window: value-box texts, chart captions and spacing,
 // settings lines and the capture's file names.
 
 #include <QTemporaryDir>
@@ -101,25 +101,8 @@ class TestTexts : public QObject {
     QCOMPARE(core::ChartCaption(16), std::string("Battery Voltage  [V]"));
     QCOMPARE(core::ChartCaption(9), std::string("Startup Counter  []"));
     QCOMPARE(core::ChartCaption(20), std::string("Power Mngmt []"));
-  }
-
-  void chartPointsSkipAbsentValues() {
-    const std::string m(FrameMarker);
-    // Pages 0, 1, 0 and 4: channel 28 is a state, NotInPage, a state, NotInPage; channel 0 is
-    // carried by the two page-0 frames only, the second with the reading -1.76.
-    FrameTable table;
-    table.LoadPastedText(test_support::ExampleFrame + ("\r\n" + m) + "00000001\r\n" + m +
-                         "00000000\r\n" + m + "00000004");
-    const auto charge = core::GatherChartPoints(table, 28);
-    QCOMPARE(charge.size(), std::size_t{4});
-    QCOMPARE(charge[0].Value, 2.0);
-    QCOMPARE(charge[1].Value, NotInPage);
-    QCOMPARE(charge[3].Frame, 4);
-    const auto current = core::GatherChartPoints(table, 0);
-    QCOMPARE(current.size(), std::size_t{2});
-    QCOMPARE(current[1].Frame, 3);
-    QCOMPARE(current[1].Value, -1.76);
-    QVERIFY(core::GatherChartPoints(table, 2).empty());  // no page-2 frame
+    const std::vector<int> two{16, 1};
+    QCOMPARE(core::ChartCaption(two), std::string("Battery Voltage  [V] / Solar Panel 2    [mA]"));
   }
 
   void settings_data() {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -185,11 +186,16 @@ class TestWindow : public QObject {
   Q_OBJECT
 
   FakeDesktop desktop_;
+  QTemporaryDir userSettings_;
 
  private slots:
   // A window without a settings file beside it looks in the user's configuration folders; the
-  // test mode of QStandardPaths keeps the tester's own settings out.
-  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  // test mode of QStandardPaths keeps the tester's own settings out, and the list of recent logs
+  // goes into a folder of the test's own.
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings_.path());
+  }
 
   void init() {
     desktop_.openedUrls.clear();
@@ -205,7 +211,14 @@ class TestWindow : public QObject {
     QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
     for (int i = 0; i < core::ChannelCount; ++i) {
       const auto& channel = core::Channels[static_cast<std::size_t>(i)];
-      QCOMPARE(window.ChannelName(i)->text(), QString::fromLatin1(channel.Name));
+      // A name is whole, or its leading words and "…" with the whole name as the tooltip.
+      const QString name = QString::fromLatin1(channel.Name);
+      const QLabel* label = window.ChannelName(i);
+      if (label->text() != name) {
+        QVERIFY2(label->text().endsWith(u'…'), qPrintable(label->text()));
+        QVERIFY(name.startsWith(label->text().chopped(1) + ' '));
+        QCOMPARE(label->toolTip(), name.trimmed());
+      }
       QCOMPARE(window.Unit(i)->text(), QString::fromLatin1(channel.Unit));
       QVERIFY(!window.Selector(i)->isChecked());
       QVERIFY(!window.Selector(i)->autoExclusive());
@@ -535,9 +548,8 @@ class TestWindow : public QObject {
     QVERIFY(chart->title().isEmpty());
     QCOMPARE(window.ValueBox(16)->palette().color(QPalette::Base), QColor(255, 255, 192));
 
-    window.Open(BrowseLog);  // charts channel 1, the highlight stays on 16
-    QCOMPARE(chart->title(), QStringLiteral("Solar Panel 2    [mA]"));
-    QCOMPARE(chart->RowCount(), 1);
+    window.Open(BrowseLog);  // charts the selected channel
+    QCOMPARE(chart->title(), QStringLiteral("Battery Voltage  [V]"));
     QVERIFY(window.Selector(16)->isChecked());
 
     window.Selector(9)->click();
@@ -569,7 +581,7 @@ class TestWindow : public QObject {
     QVERIFY(!chart->isZoomed());
     chart->zoomIn();
     chart->zoomIn();
-    QTest::mouseClick(plot->viewport(), Qt::RightButton);
+    window.Chart()->findChild<QAction*>("resetZoomAction")->trigger();
     QVERIFY(!chart->isZoomed());
   }
 
@@ -658,9 +670,10 @@ class TestWindow : public QObject {
     const QString bitmap = folder.filePath("my shots/vantix_beacon.bmp");
     QVERIFY(desktop_.messages.isEmpty());
     QCOMPARE(QImage(bitmap).size(), QSize(856, 654));
-    QCOMPARE(window.Text("statusLine"), bitmap + " saved");
-    QCOMPARE(window.Child<QLabel>("busTimeLabel")->text(),
+    // The converter's message goes to the status line; the caption stays.
+    QCOMPARE(window.Text("statusLine"),
              folder.filePath("my shots/vantix_beacon.png") + " converted and saved");
+    QCOMPARE(window.Child<QLabel>("busTimeLabel")->text(), QStringLiteral("BusTime:"));
     QCOMPARE(converter.Arguments(), (QStringList{"-out", "png", "-transpcolor", "224", "224", "224",
                                                  "-colors", "256", "-quiet", "-D", bitmap}));
   }
@@ -864,6 +877,9 @@ class TestWindow : public QObject {
     const QString log = dir.filePath("sample-beacon.txt");
     QVERIFY(QFile::copy(VANTIX_EXAMPLES_DIR "/sample-beacon.txt", log));
     QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.path());  // its list of recent logs
+    program.setProcessEnvironment(environment);
     program.start(VANTIX_DECODER_BINARY, {log, "--screenshot", picture});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

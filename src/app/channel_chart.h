@@ -1,72 +1,117 @@
 #pragma once
 
-// The channel chart: one channel plotted over all frames of the last load, in a captioned frame
-// that names the channel and its unit.
+// The channel chart: one channel, or two, plotted over the frames of the last load, in a
+// captioned frame that names the channels and their units.
 
 #include <QGroupBox>
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "core/channel_limits.h"
-#include "core/channel_statistics.h"
-#include "core/chart_points.h"
+#include "core/chart_series.h"
+#include "core/frame_table.h"
 
+class QAction;
 class QLabel;
 
 namespace app {
 
 class ChartPlot;
 
-// The captioned frame and the plot inside it: a line over rows 1..n. Hovering a point shows its
-// row, frame, value and unit; dragging a rectangle zooms in; a double-click or a right-click
-// returns to the full view.
+// What the chart's horizontal axis runs along.
+enum class ChartAxis : std::uint8_t {
+  Rows,     // the chart's rows 1..n, one per frame carrying a charted channel
+  BusTime,  // the satellite's time: points at their bus time, the line broken at restarts and gaps
+};
+
+// The captioned frame and the plot inside it. Hovering a point shows its row, frame, value and
+// unit; dragging a rectangle zooms in; a double-click returns to the full view. A channel with
+// limits gets its bounds drawn and its points outside them marked, and the first channel's
+// smallest, largest and mean reading stand beside the caption. The plot's context
+// menu holds the other commands, each also an action of this widget with an objectName:
+// "resetZoomAction", the exclusive "rowsAxisAction" and "busTimeAxisAction", "saveChartAction",
+// "saveValuesAction" and "copyValuesAction".
 class ChannelChart : public QGroupBox {
   Q_OBJECT
 
  public:
   explicit ChannelChart(QWidget* parent = nullptr);
 
-  // Sets the caption and replaces the plotted points (one row per point, labelled 1, 2, 3...) in
-  // one call. `unit` goes into the tooltips. No points give an empty plot.
-  void Plot(const QString& caption, const std::vector<core::ChartPoint>& points,
-            const QString& unit);
+  // Charts `channels` (one or two channel indices, 0..28; the first on the left axis, a second
+  // on the right in a colour of its own) over the frames of `frames` (GatherPlotSeries): the
+  // caption names them, the points are their present values, each channel with its limits
+  // (below) and the first with its statistics over the frames (GatherChannelStatistics): "min
+  // <value> (frame <n>)    max <value> (frame <n>)    mean <value>", led by the channel's name
+  // when there are two, nothing without readings. The zoom is reset. A table without frames
+  // changes nothing at all.
+  void ShowChannels(const core::FrameTable& frames, std::span<const int> channels);
 
-  // The limits of every channel, which ShowChart draws for the channel it charts; none at start.
+  // The limits of every channel, which ShowChannels draws for the channels it charts; none at
+  // start. Each given bound that lies near a channel's points (no farther from them than their
+  // own spread, so the curve keeps at least a third of the height) is a dashed horizontal line in
+  // its level's colour, named "red_low", "amber_low", "amber_high" or "red_high", on that
+  // channel's axis; the points outside their limits are marks in their colour, named "amber" and
+  // "red"; and each point's level ends its tooltip.
   void SetLimits(const core::LimitTable& limits) { limits_ = limits; }
   const core::LimitTable& Limits() const { return limits_; }
 
-  // Draws `limits` over the points plotted last: each given bound that lies near the points (no
-  // farther from them than their own spread, so the curve keeps at least a third of the height)
-  // as a dashed horizontal line in its level's colour, named "red_low", "amber_low",
-  // "amber_high" or "red_high"; the points outside their limits as marks in their colour; and
-  // each point's level at the end of its tooltip. Without limits, or without points, removes
-  // what an earlier call drew.
-  void ShowLimits(const std::optional<core::ChannelLimits>& limits);
+  ChartAxis Axis() const;
+  // Plots the same series along `axis`; the zoom is reset.
+  void SetAxis(ChartAxis axis);
 
-  // Shows the smallest and largest reading, each with its frame number, and the mean of
-  // `statistics` beside the caption, above the plot, with `unit`; nothing without readings.
-  void ShowStatistics(const core::ChannelStatistics& statistics, const QString& unit);
+  // The series on show, one per charted channel; empty before the first chart.
+  const std::vector<core::PlotSeries>& Series() const;
 
-  // Rows per label and per tick along the row axis; 0 lets the axis choose.
-  int RowsPerLabel() const;
+  // The number of rows, and the rows per label and per tick along the row axis (0: the axis
+  // chooses).
   int RowCount() const;
+  int RowsPerLabel() const;
 
-  // The tooltip text of row `row` (from 1); empty for a row that is not there.
-  QString PointDescription(int row) const;
+  // The tooltip text of the point of series `series` (0: the first channel) in row `row` (from
+  // 1): "Row 32, frame 125: 7.7622 V"; along bus time the bus time follows the frame
+  // ("Row 32, frame 125, 01d 02:03:04: 7.7622 V"), and with two channels the channel's name leads
+  // ("Battery Voltage: Row ..."), and a reading outside its limits ends with its level
+  // (" (amber)"). Empty when that series has no point in that row.
+  QString PointDescription(int row, int series = 0) const;
+
+  // The charted values as CSV, with "." as the decimal separator (ChartValuesCsv), and as
+  // tab-separated text with the decimal separator of this widget's locale (ChartValuesTabText),
+  // the form a spreadsheet of that locale reads from the clipboard.
+  std::string ValuesCsv() const;
+  QString ValuesText() const;
+
+  // Saves a picture of the plot at `path`: SVG when the name ends in ".svg" (in any case), PNG
+  // otherwise. Saves the charted values as CSV at `path`. Either is written whole or not at all;
+  // the result is the problem, naming the file and the reason, or nothing when it was saved.
+  std::optional<QString> SaveImage(const QString& path);
+  std::optional<QString> SaveValues(const QString& path) const;
+
+ signals:
+  // A command of the context menu failed; the window shows it, titled after the command.
+  void problem(const QString& title, const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void BuildActions();
+  void ShowStatistics(const core::FrameTable& frames, std::span<const int> channels);
+  void PlaceStatistics();
+  QString SuggestedPath(const QString& suffix) const;
+  void SaveImageAs();
+  void SaveValuesAs();
+
   ChartPlot* plot_;
   QLabel* statistics_;
+  QString statisticsText_;  // whole, where the label may show it cut short
   core::LimitTable limits_{};
+  QString logPath_;  // the log the chart was drawn from; empty for pasted frames
+  QAction* rowsAxisAction_ = nullptr;
+  QAction* busTimeAxisAction_ = nullptr;
 };
-
-// Charts channel `channel` (0..28) over the frames of `frames`: the caption names it, the points
-// are its present values, with the channel's limits (ShowLimits) and its statistics over the
-// frames (ShowStatistics). Does nothing at all while the table is empty.
-void ShowChart(ChannelChart& chart, const core::FrameTable& frames, int channel);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -16,6 +17,13 @@ struct Desktop {
   // Shows the open-file dialog for a log file; returns the chosen path, or an empty text when
   // the user cancelled.
   std::function<QString(QWidget* parent)> ChooseLogFile;
+  // Shows the save-file dialog titled `title`, starting at `suggestedPath`, offering `filters`
+  // ("PNG image (*.png)"); a name typed without an extension gets the chosen filter's. Returns
+  // the chosen path, or an empty text when the user cancelled. Writing over a file is confirmed
+  // in the dialog.
+  std::function<QString(QWidget* parent, const QString& title, const QString& suggestedPath,
+                        const QStringList& filters)>
+      ChooseSaveFile;
   // Shows a modal message box with an OK button and waits until it is closed.
   std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                      const QString& text)>

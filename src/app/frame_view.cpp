@@ -7,6 +7,8 @@
 
 #include "app/window_style.h"
 #include "core/bus_time_text.h"
+#include "core/frame_decoder.h"
+#include "core/tlm_report.h"
 #include "core/value_box_text.h"
 
 namespace app {
@@ -65,14 +67,16 @@ void FrameView::ShowFrame(int frameNumber) {
   SetText(widgets_.busTimeBox, QString::number(record.BusTime) + QStringLiteral(" sec   [") +
                                    QString::fromStdString(core::FormatBusTime(record)) +
                                    QStringLiteral("]"));
-  SetText(widgets_.rawLineBox, QString::fromLocal8Bit(record.Line));
+  ShowFromStart(widgets_.rawLineBox, QString::fromLocal8Bit(record.Line));
+  shownFrame_ = frameNumber;
 }
 
 void FrameView::ShowNoFrame() {
   static const core::FrameRecord NoFrame;  // every value absent
   ShowValues(NoFrame);
   SetText(widgets_.busTimeBox, QString());
-  SetText(widgets_.rawLineBox, QString());
+  ShowFromStart(widgets_.rawLineBox, QString());
+  shownFrame_.reset();
 }
 
 void FrameView::ShowCounter(int position) {
@@ -102,13 +106,23 @@ void FrameView::ShowLoad() {
   }
 }
 
-void FrameView::ShowLoadingFile(const QString& path) { widgets_.rawLineBox->setText(path); }
+void FrameView::ShowLoadingFile(const QString& path) { ShowFromStart(widgets_.rawLineBox, path); }
 
 void FrameView::ForgetFirstValues() {
   for (QLineEdit* box : {widgets_.valueBoxes[0], widgets_.valueBoxes[1]}) {
     box->clear();
     SetTextColour(box, plainText_);
   }
+}
+
+QString FrameView::ShownFrameReport() const {
+  if (!shownFrame_ || *shownFrame_ > frames_.Count()) return {};
+  const core::FrameRecord& record = frames_.Frame(*shownFrame_);
+  std::string block = record.Line + "\r\n";
+  core::AppendTlmFrameTail(block, record, core::FramePage(record.Line), LocaleDecimalSeparator());
+  QString text = QString::fromLocal8Bit(block);
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return text;
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/channel_limits.h"
@@ -67,6 +68,11 @@ class FrameView {
   // a frame rewrites it.
   void ForgetFirstValues();
 
+  // The frame on show, as the report writes its block (AppendTlmFrame, with the locale's decimal
+  // separator), each line ended by "\n" as text on the clipboard is; empty while no frame is on
+  // show.
+  QString ShownFrameReport() const;
+
  private:
   void ShowValues(const core::FrameRecord& record);
   void ShowCounter(int position);
@@ -75,7 +81,8 @@ class FrameView {
   FrameViewWidgets widgets_;
   bool showAllValues_ = true;
   core::LimitTable limits_{};
-  QColor plainText_;  // the value boxes' own text colour
+  QColor plainText_;               // the value boxes' own text colour
+  std::optional<int> shownFrame_;  // the frame number on show
 };
 
 // The decimal separator of the user's locale as Qt knows it, in UTF-8: the window's one source of

@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +20,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "app/channel_chart.h"
 #include "app/channel_layout.h"
@@ -43,6 +48,39 @@ constexpr QColor MidGrey(128, 128, 128);
 constexpr QColor Blue(0, 0, 255);
 constexpr QColor White(255, 255, 255);
 constexpr QColor LightYellow(255, 255, 192);
+// The box of a channel added to the chart: a light tint of its line's violet.
+constexpr QColor LightViolet(236, 224, 245);
+
+const QString ProgramTitle = QStringLiteral("VANTIX Telemetry Decoder");
+
+// The least room between a channel's name and its value box.
+constexpr int NameGap = 3;
+
+// Frames that Page Up and Page Down move the frame browser by.
+constexpr int FramesPerPage = 10;
+
+// Where a key moves the frame browser from `position` within first..last; nothing for a key that
+// does not browse.
+std::optional<int> BrowserTarget(int key, int position, int first, int last) {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      return position - 1;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      return position + 1;
+    case Qt::Key_PageUp:
+      return position - FramesPerPage;
+    case Qt::Key_PageDown:
+      return position + FramesPerPage;
+    case Qt::Key_Home:
+      return first;
+    case Qt::Key_End:
+      return last;
+    default:
+      return std::nullopt;
+  }
+}
 
 void SetColours(QWidget* widget, const QColor& background, const QColor& text) {
   QPalette palette = widget->palette();
@@ -89,6 +127,7 @@ QLineEdit* ReadOnlyBox(QWidget* parent, const QRect& geometry) {
 
 void StyleGroup(QGroupBox* group, const QRect& geometry) {
   group->setGeometry(geometry);
+  DrawPlainFrame(group);
   group->setFont(SansFont(8.25, true));
   SetColours(group, WindowGrey, DarkGrey);
 }
@@ -103,7 +142,7 @@ Widget* Named(Widget* widget, const QString& name) {
 
 MainWindow::MainWindow(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
   RegisterResources();
-  setWindowTitle(QStringLiteral("VANTIX Telemetry Decoder"));
+  setWindowTitle(ProgramTitle);
   setWindowIcon(QIcon(QStringLiteral(":/vantix/vantix-decoder.svg")));
   // Fixed border: minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -118,6 +157,7 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent) : QMainWin
                          .frameBrowser = frameBrowser_};
   for (std::size_t i = 0; i < channelRows_.size(); ++i) shown.valueBoxes[i] = channelRows_[i].value;
   frameView_.emplace(frames_, shown);
+  SetTabOrder();
   ConnectEvents();
   RunStartUpSequence(programFolder);
 }
@@ -140,6 +180,8 @@ void MainWindow::BuildLayout() {
   pasteBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   pasteBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pasteBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // White, as an editable box looks beside the grey read-only ones.
+  SetColours(pasteBox_, White, Qt::black);
 
   rawLineBox_ = Named(ReadOnlyBox(client, {8, 88, 537, 19}), QStringLiteral("rawLineBox"));
   SetColours(rawLineBox_, WindowGrey, Blue);
@@ -151,13 +193,12 @@ void MainWindow::BuildLayout() {
   busTimeBox_->setFont(SansFont(8.25, true));
   HorizontalLine(client, 112);
 
-  std::array<QGroupBox*, ChannelGroups.size()> groups{};
-  for (std::size_t g = 0; g < ChannelGroups.size(); ++g) {
-    groups[g] = new QGroupBox(QString::fromLatin1(ChannelGroups[g].caption), client);
-    StyleGroup(groups[g], ChannelGroups[g].geometry);
+  for (const ChannelGroupLayout& layout : ChannelGroups) {
+    channelGroups_.push_back(new QGroupBox(QString::fromLatin1(layout.caption), client));
+    StyleGroup(channelGroups_.back(), layout.geometry);
   }
   for (const ChannelRowLayout& row : ChannelRows) {
-    AddChannelRow(row, groups[static_cast<std::size_t>(row.group)]);
+    AddChannelRow(row, channelGroups_[static_cast<std::size_t>(row.group)]);
   }
 
   chart_ = Named(new ChannelChart(client), QStringLiteral("chart"));
@@ -179,6 +220,39 @@ void MainWindow::BuildLayout() {
   frameBrowser_->setSingleStep(1);
   frameBrowser_->setPageStep(1);
   frameBrowser_->setTracking(false);  // a dragged thumb reports its position when released
+  frameBrowser_->setFocusPolicy(Qt::StrongFocus);
+
+  // The frame view's keys and wheel: see eventFilter.
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{rawLineBox_, busTimeBox_, frameCounter_, frameBrowser_}) {
+    widget->installEventFilter(this);
+  }
+  for (QGroupBox* group : channelGroups_) group->installEventFilter(this);
+  for (const ChannelRow& row : channelRows_) {
+    row.selector->installEventFilter(this);
+    row.value->installEventFilter(this);
+  }
+}
+
+// Top to bottom, left to right: the paste box, the frame's line and bus time, the groups in
+// reading order (each row's selector, then its value box), the chart and the bottom row.
+void MainWindow::SetTabOrder() {
+  std::vector<QWidget*> order{pasteBox_, rawLineBox_, busTimeBox_};
+  for (std::size_t g = 0; g < ChannelGroups.size(); ++g) {
+    std::vector<ChannelRowLayout> rows;
+    std::copy_if(
+        ChannelRows.begin(), ChannelRows.end(), std::back_inserter(rows),
+        [g](const ChannelRowLayout& row) { return static_cast<std::size_t>(row.group) == g; });
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return a.slot < b.slot; });
+    for (const ChannelRowLayout& row : rows) {
+      const ChannelRow& controls = channelRows_[static_cast<std::size_t>(row.channel)];
+      order.push_back(controls.selector);
+      order.push_back(controls.value);
+    }
+  }
+  order.insert(order.end(), {chart_, captureButton_, statusLine_, frameCounter_, frameBrowser_});
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void MainWindow::AddChannelRow(const ChannelRowLayout& layout, QGroupBox* group) {
@@ -192,12 +266,18 @@ void MainWindow::AddChannelRow(const ChannelRowLayout& layout, QGroupBox* group)
   row.selector->setGeometry({QPoint(SelectorX, y), SelectorSize});
   row.selector->setAutoExclusive(false);  // one choice across all groups, made on click
 
-  row.name = Named(
-      Label(group, {NameX, y, layout.nameWidth.value_or(groupLayout.nameWidth), layout.nameHeight},
-            QString::fromLatin1(channel.Name)),
-      QStringLiteral("channelName") + number);
+  const int nameWidth = layout.nameWidth.value_or(groupLayout.nameWidth);
+  row.name = Named(Label(group, {NameX, y, nameWidth, layout.nameHeight}),
+                   QStringLiteral("channelName") + number);
   row.name->setFont(SansFont());
   row.name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A name too long for its label loses whole words, never half of one under the value box; the
+  // tooltip then gives it whole.
+  const QString name = QString::fromLatin1(channel.Name);
+  const int room = std::min(nameWidth, groupLayout.valueX - NameX - NameGap);
+  const QString fitted = FitWords(name, row.name->fontMetrics(), room);
+  row.name->setText(fitted);
+  if (fitted != name) row.name->setToolTip(name.trimmed());
 
   const bool statusWord = layout.valueBox == ValueBoxKind::StatusWord;
   row.value =
@@ -206,6 +286,9 @@ void MainWindow::AddChannelRow(const ChannelRowLayout& layout, QGroupBox* group)
             QStringLiteral("valueBox") + number);
   SetColours(row.value, White, Qt::black);
   row.value->setFont(statusWord ? CondensedFont() : SansFont());
+  row.value->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(row.value, &QWidget::customContextMenuRequested, this,
+          [this, channel = layout.channel](const QPoint& at) { ShowValueBoxMenu(channel, at); });
 
   QWidget* unitParent = layout.unitOnClientArea ? clientArea_ : group;
   const QPoint unitAt = layout.unitOnClientArea.value_or(QPoint(UnitX, y) + layout.unitShift);
@@ -221,7 +304,15 @@ void MainWindow::BuildMenus() {
   QMenu* file = Named(menuBar()->addMenu(QStringLiteral("File")), QStringLiteral("fileMenu"));
   openAction_ =
       Named(file->addAction(QStringLiteral("Open Text File")), QStringLiteral("openAction"));
+  openAction_->setShortcut(QKeySequence::Open);
+  recentMenu_ = Named(file->addMenu(QStringLiteral("Open Recent")), QStringLiteral("recentMenu"));
+  reloadAction_ = Named(file->addAction(QStringLiteral("Reload")), QStringLiteral("reloadAction"));
+  reloadAction_->setShortcut(Qt::Key_F5);
+  reloadAction_->setEnabled(false);  // until a log is opened
+  file->addSeparator();
   exitAction_ = Named(file->addAction(QStringLiteral("Exit")), QStringLiteral("exitAction"));
+  exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  ShowRecentLogs();
   QMenu* settings =
       Named(menuBar()->addMenu(QStringLiteral("Settings")), QStringLiteral("settingsMenu"));
   showAllValuesAction_ = Named(settings->addAction(QStringLiteral("Show all Values")),
@@ -243,10 +334,13 @@ void MainWindow::ConnectEvents() {
           [this](int position) { frameView_->ShowBrowsedFrame(position); });
   for (int i = 0; i < core::ChannelCount; ++i) {
     connect(channelRows_[static_cast<std::size_t>(i)].selector, &QRadioButton::clicked, this,
-            [this, i] { SelectChannel(i); });
+            [this, i] {
+              SelectChannel(i, QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+            });
   }
   connect(captureButton_, &QPushButton::clicked, this, &MainWindow::Capture);
   connect(openAction_, &QAction::triggered, this, &MainWindow::OpenTextFile);
+  connect(reloadAction_, &QAction::triggered, this, &MainWindow::ReloadLog);
   // "Exit" ends everything at once, the Info window included, without asking.
   connect(exitAction_, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
   connect(showAllValuesAction_, &QAction::toggled, this,
@@ -254,13 +348,14 @@ void MainWindow::ConnectEvents() {
   connect(writeReportAction_, &QAction::toggled, &frameSources_, &FrameSources::SetWriteReport);
   connect(infoAction_, &QAction::triggered, this, &MainWindow::ShowInfoWindow);
 
-  connect(&frameSources_, &FrameSources::logOpened, this,
-          [this] { frameView_->ForgetFirstValues(); });
+  connect(&frameSources_, &FrameSources::logOpened, this, &MainWindow::LogOpened);
   connect(&frameSources_, &FrameSources::loadingFile, this,
           [this](const QString& path) { frameView_->ShowLoadingFile(path); });
   connect(&frameSources_, &FrameSources::loaded, this, &MainWindow::RefreshAfterLoad);
-  connect(&frameSources_, &FrameSources::statusChanged, statusLine_, &QLineEdit::setText);
+  connect(&frameSources_, &FrameSources::statusChanged, this,
+          [this](const QString& text) { ShowFromStart(statusLine_, text); });
   connect(&frameSources_, &FrameSources::problem, this, &MainWindow::ShowProblem);
+  connect(chart_, &ChannelChart::problem, this, &MainWindow::ShowProblem);
 }
 
 void MainWindow::RunStartUpSequence(const QString& programFolder) {
@@ -300,33 +395,171 @@ void MainWindow::OpenTextFile() {
 
 void MainWindow::OpenChosenLogFile(const QString& path) { frameSources_.OpenLogFile(path); }
 
-// The 29 selectors act as one group across the groups they sit in: the clicked one is chosen,
-// every other is cleared, and only the chosen channel's value box is highlighted.
-void MainWindow::SelectChannel(int channel) {
-  for (std::size_t i = 0; i < channelRows_.size(); ++i) {
-    SetBackground(channelRows_[i].value, White);
-    if (static_cast<int>(i) != channel) channelRows_[i].selector->setChecked(false);
+void MainWindow::OpenRecentLog(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    ShowFromStart(statusLine_,
+                  path + QStringLiteral(" no longer exists: removed from Open Recent"));
+    recentLogs_.Remove(path);
+    ShowRecentLogs();
+    return;
   }
-  const ChannelRow& chosen = channelRows_[static_cast<std::size_t>(channel)];
-  chosen.selector->setChecked(true);  // a second click on a chosen selector leaves it chosen
-  SetBackground(chosen.value, LightYellow);
-  ShowChart(*chart_, frames_, channel);
+  frameSources_.OpenLogFile(path);
 }
 
-// The common end of every load: the new frames on show and channel 1 charted.
+void MainWindow::ReloadLog() {
+  if (frames_.LogPath().empty()) return;
+  frameSources_.OpenLogFile(QString::fromLocal8Bit(frames_.LogPath()));
+}
+
+// A log replaces the last one: the title names it, it heads the recent logs, and the value boxes
+// of channels 0 and 1 are emptied.
+void MainWindow::LogOpened(const QString& path) {
+  setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" \u2014 ") + ProgramTitle);
+  recentLogs_.Add(path);
+  ShowRecentLogs();
+  reloadAction_->setEnabled(true);
+  frameView_->ForgetFirstValues();
+}
+
+void MainWindow::ShowRecentLogs() {
+  // An entry may be the very action being triggered: it goes once its signal has returned.
+  for (QAction* entry : recentMenu_->actions()) {
+    recentMenu_->removeAction(entry);
+    entry->deleteLater();
+  }
+  const QStringList paths = recentLogs_.Paths();
+  for (const QString& path : paths) {
+    QString text = path;
+    text.replace(QLatin1Char('&'), QLatin1String("&&"));  // no accelerator in a file name
+    connect(recentMenu_->addAction(text), &QAction::triggered, this,
+            [this, path] { OpenRecentLog(path); });
+  }
+  recentMenu_->addSeparator();
+  QAction* clear = Named(recentMenu_->addAction(QStringLiteral("Clear List")),
+                         QStringLiteral("clearRecentAction"));
+  connect(clear, &QAction::triggered, this, [this] {
+    recentLogs_.Clear();
+    ShowRecentLogs();
+  });
+  recentMenu_->setEnabled(!paths.isEmpty());
+}
+
+// A plain click charts `channel` alone; with `add` (a Ctrl+click, "Add to Chart") it joins the
+// chosen channel as the second line, or is chosen itself while none is.
+void MainWindow::SelectChannel(int channel, bool add) {
+  if (add && chosenChannel_ && *chosenChannel_ != channel) {
+    addedChannel_ = channel;
+  } else if (!add || !chosenChannel_) {
+    chosenChannel_ = channel;
+    addedChannel_.reset();
+  }
+  ShowSelection();
+  ShowChart();
+}
+
+// The 29 selectors act as one group across the groups they sit in: only the charted channels'
+// selectors are set and only their value boxes are highlighted, the chosen one light yellow and an
+// added one light violet.
+void MainWindow::ShowSelection() {
+  for (std::size_t i = 0; i < channelRows_.size(); ++i) {
+    const int channel = static_cast<int>(i);
+    const bool chosen = chosenChannel_ == channel;
+    const bool added = addedChannel_ == channel;
+    channelRows_[i].selector->setChecked(chosen || added);
+    SetBackground(channelRows_[i].value, chosen ? LightYellow : added ? LightViolet : White);
+  }
+}
+
+// The chart shows what the selectors say; until a channel is chosen, channel 1.
+void MainWindow::ShowChart() {
+  std::vector<int> channels{chosenChannel_.value_or(1)};
+  if (addedChannel_) channels.push_back(*addedChannel_);
+  chart_->ShowChannels(frames_, channels);
+}
+
+void MainWindow::ShowValueBoxMenu(int channel, const QPoint& at) {
+  QLineEdit* box = channelRows_[static_cast<std::size_t>(channel)].value;
+  QMenu menu(box);
+  QAction* copy = menu.addAction(QStringLiteral("Copy Value"));
+  copy->setEnabled(!box->text().isEmpty());
+  connect(copy, &QAction::triggered, this, [box, channel] {
+    const QString unit =
+        QString::fromLatin1(core::Channels[static_cast<std::size_t>(channel)].Unit);
+    QGuiApplication::clipboard()->setText(unit.isEmpty() ? box->text()
+                                                         : box->text() + QLatin1Char(' ') + unit);
+  });
+  connect(menu.addAction(QStringLiteral("Add to Chart")), &QAction::triggered, this,
+          [this, channel] { SelectChannel(channel, true); });
+  menu.exec(box->mapToGlobal(at));
+}
+
+// Moves the frame browser to `position`, or as near as the frames loaded go.
+void MainWindow::BrowseTo(int position) {
+  if (frames_.Count() <= 0) return;
+  frameBrowser_->setValue(std::clamp(position, frameBrowser_->minimum(), frameBrowser_->maximum()));
+}
+
+// The frame view: the frame's line and bus time, the channel groups with everything in them, the
+// counter and the browser.
+bool MainWindow::IsInFrameView(const QObject* object) const {
+  for (const QObject* part = object; part != nullptr && part != clientArea_;
+       part = part->parent()) {
+    if (part == rawLineBox_ || part == busTimeBox_ || part == frameCounter_ ||
+        part == frameBrowser_ ||
+        std::find(channelGroups_.begin(), channelGroups_.end(), part) != channelGroups_.end()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The frame view's keys and wheel. The browser moves a frame with the arrow keys, ten with Page Up
+// and Page Down (a click in its trough still moves one), to the first and last with Home and End.
+// Ctrl+C copies the report block of the frame on show, unless a box has text selected, which it
+// copies as usual. The wheel browses, a notch a frame, turned down for the next one.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == frameBrowser_) {
+      if (const std::optional<int> target =
+              BrowserTarget(key->key(), frameBrowser_->value(), frameBrowser_->minimum(),
+                            frameBrowser_->maximum())) {
+        BrowseTo(*target);
+        return true;
+      }
+    }
+    if (key->matches(QKeySequence::Copy) && IsInFrameView(watched)) {
+      const auto* box = qobject_cast<const QLineEdit*>(watched);
+      if (box != nullptr && box->hasSelectedText()) return false;
+      const QString report = frameView_->ShownFrameReport();
+      if (!report.isEmpty()) QGuiApplication::clipboard()->setText(report);
+      return true;
+    }
+  } else if (event->type() == QEvent::Wheel && IsInFrameView(watched) && watched != frameBrowser_) {
+    wheelTurn_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+    const int notches = wheelTurn_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelTurn_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+    BrowseTo(frameBrowser_->value() - notches);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The common end of every load: the new frames on show and the chart redrawn for the channels
+// the selectors name.
 void MainWindow::RefreshAfterLoad() {
   frameView_->ShowLoad();
-  ShowChart(*chart_, frames_, 1);
+  ShowChart();
 }
 
 void MainWindow::Capture() {
   const CaptureResult result = CaptureWindow(*clientArea_, paths_.ImagePath, frames_.LogPath());
-  if (!result.savedBitmap.isEmpty()) statusLine_->setText(result.savedBitmap + " saved");
+  if (!result.savedBitmap.isEmpty()) ShowFromStart(statusLine_, result.savedBitmap + " saved");
   if (!result.problem.isEmpty()) {
     TheDesktop().ShowMessage(this, result.problemIcon, QStringLiteral("Error"), result.problem);
   }
   if (!result.convertedImage.isEmpty()) {
-    busTimeLabel_->setText(result.convertedImage + QStringLiteral(" converted and saved"));
+    ShowFromStart(statusLine_, result.convertedImage + QStringLiteral(" converted and saved"));
   }
 }
 

@@ -8,15 +8,18 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/frame_sources.h"
 #include "app/frame_view.h"
+#include "app/recent_logs.h"
 #include "core/channels.h"
 #include "core/frame_table.h"
 #include "core/settings_file.h"
 
 class QAction;
 class QGroupBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,8 +43,15 @@ struct WindowPaths {
 };
 
 // Every control and menu item has an objectName: the member's name without the trailing "_"
-// ("pasteBox", "openAction"...), for the menus "fileMenu" and "settingsMenu", and for the channel
-// rows "selector<i>", "channelName<i>", "valueBox<i>" and "unit<i>" with the channel index i.
+// ("pasteBox", "openAction"...), for the menus "fileMenu", "recentMenu" and "settingsMenu", and
+// for the channel rows "selector<i>", "channelName<i>", "valueBox<i>" and "unit<i>" with the
+// channel index i.
+//
+// The chart shows the selected channel: a click on a selector chooses it alone, a Ctrl+click (or
+// "Add to Chart" in a value box's context menu) adds a second channel beside it. Until a channel
+// is chosen the chart shows channel 1. Keys: the frame browser moves with Left/Right, Page Up/Down
+// (ten frames) and Home/End, the wheel over the frame view browses too, Ctrl+C in the frame view
+// copies the frame's report block, Ctrl+O opens, F5 reloads the log and Ctrl+Q ends the program.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -64,6 +74,7 @@ class MainWindow : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // One channel's controls, side by side in its group.
@@ -82,8 +93,18 @@ class MainWindow : public QMainWindow {
   // Reads the limits file that goes with the settings (core::LimitsFileFor) for the value boxes
   // and the chart; a refused file leaves no limits and says why in the status line.
   void ReadLimits(const core::Settings& settings);
+  void SetTabOrder();
   void OpenTextFile();
-  void SelectChannel(int channel);
+  void OpenRecentLog(const QString& path);
+  void ReloadLog();
+  void LogOpened(const QString& path);
+  void ShowRecentLogs();
+  void SelectChannel(int channel, bool add);
+  void ShowSelection();
+  void ShowChart();
+  void ShowValueBoxMenu(int channel, const QPoint& at);
+  void BrowseTo(int position);
+  bool IsInFrameView(const QObject* widget) const;
   void RefreshAfterLoad();
   void Capture();
   void ShowProblem(const QString& title, const QString& text);
@@ -94,6 +115,7 @@ class MainWindow : public QMainWindow {
   QLineEdit* rawLineBox_ = nullptr;
   QLabel* busTimeLabel_ = nullptr;
   QLineEdit* busTimeBox_ = nullptr;
+  std::vector<QGroupBox*> channelGroups_;                     // in ChannelGroups order
   std::array<ChannelRow, core::ChannelCount> channelRows_{};  // index = channel index
   ChannelChart* chart_ = nullptr;
   QPushButton* captureButton_ = nullptr;
@@ -102,6 +124,8 @@ class MainWindow : public QMainWindow {
   QScrollBar* frameBrowser_ = nullptr;
 
   QAction* openAction_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QAction* reloadAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   QAction* showAllValuesAction_ = nullptr;
   QAction* writeReportAction_ = nullptr;
@@ -111,6 +135,12 @@ class MainWindow : public QMainWindow {
   WindowPaths paths_;
   std::optional<FrameView> frameView_;  // over the widgets above, once they are built
   FrameSources frameSources_{frames_};
+  RecentLogs recentLogs_;
+  // The charted channels as chosen: none until a selector is clicked, then one, or two after a
+  // Ctrl+click.
+  std::optional<int> chosenChannel_;
+  std::optional<int> addedChannel_;
+  int wheelTurn_ = 0;  // wheel turn over the frame view not yet made into whole frames
   bool centred_ = false;
   QPointer<InfoWindow> infoWindow_;  // the one Info window while it is open
 };

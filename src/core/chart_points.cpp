@@ -2,16 +2,6 @@
 
 namespace core {
 
-std::vector<ChartPoint> GatherChartPoints(const FrameTable& table, int channel) {
-  std::vector<ChartPoint> points;
-  points.reserve(static_cast<std::size_t>(table.Count()));
-  for (int frame = 1; frame <= table.Count(); ++frame) {
-    const core::ChannelValue& value = table.Frame(frame).Values[static_cast<std::size_t>(channel)];
-    if (core::IsPresent(value)) points.push_back({frame, core::NumericValue(value)});
-  }
-  return points;
-}
-
 std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
                                                std::span<const int> channels) {
   std::vector<core::PlotSeries> series;
@@ -37,6 +27,15 @@ std::string ChartCaption(int channel) {
   const core::ChannelInfo& info = core::Channels[static_cast<std::size_t>(channel)];
   std::string caption(info.Name);
   caption.append("[").append(info.Unit).append("]");
+  return caption;
+}
+
+std::string ChartCaption(std::span<const int> channels) {
+  std::string caption;
+  for (const int channel : channels) {
+    if (!caption.empty()) caption.append(" / ");
+    caption.append(ChartCaption(channel));
+  }
   return caption;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the channel chart plots, decided without a chart: the points, the caption and the spacing
+// What the channel chart plots, decided without a chart: the series, the caption and the spacing
 // of the labels along the row axis.
 
 #include <span>
@@ -13,16 +13,6 @@
 
 namespace core {
 
-// One plotted point: row j (from 1) is the j-th frame that carries the channel.
-struct ChartPoint {
-  int Frame;     // the frame number it came from
-  double Value;  // the channel's value as a double (NotInPage plots as -0.001)
-};
-
-// The present values of `channel` over the frames of `table`, in frame order. Absent values are
-// skipped and leave no gap; every reading, 1 included, is a point.
-std::vector<ChartPoint> GatherChartPoints(const FrameTable& table, int channel);
-
 // The series of `channels` over the frames of `table`, one per channel in the order given. The
 // chart's rows are the frames that carry at least one of the channels, numbered from 1 in frame
 // order, so one row is one frame in every series; each series has a point in the rows whose
@@ -34,6 +24,10 @@ std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
 // The caption above the chart: the channel's name with its trailing blanks, then the unit in
 // square brackets, empty brackets for no unit ("Battery Voltage  [V]", "Startup Counter  []").
 std::string ChartCaption(int channel);
+
+// The caption of a chart of `channels`: their captions in order, joined by " / "
+// ("Battery Voltage  [V] / Solar Panel 2    [mA]"); no channels give an empty caption.
+std::string ChartCaption(std::span<const int> channels);
 
 // Rows per label and per tick mark along the row axis for `pointCount` points: 0 (automatic)
 // up to 100 points, above that pointCount / 20 rounded to the nearest integer with halves going

@@ -38,7 +38,7 @@ std::uint32_t FieldValue(std::string_view frameText, int firstByte, int byteCoun
 
 int DecodeFrame(std::string_view frameText, FrameRecord& record) {
   record.BusTime = static_cast<std::int32_t>(FieldValue(frameText, 0, 3));
-  const int page = static_cast<int>(FieldValue(frameText, 3, 1));
+  const int page = FramePage(frameText);
   if (page != 0) {
     record.Values[PowerMngmtChannel] = NotInPage;
     record.Values[BatteryChargeChannel] = NotInPage;
@@ -58,5 +58,7 @@ int DecodeFrame(std::string_view frameText, FrameRecord& record) {
   }
   return page;
 }
+
+int FramePage(std::string_view frameText) { return static_cast<int>(FieldValue(frameText, 3, 1)); }
 
 }  // namespace core

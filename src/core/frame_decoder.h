@@ -29,4 +29,7 @@ inline constexpr std::size_t DecodedFrameTextLength = FrameMarker.size() + 2 * D
 // that one digit, a missing byte no digit at all, a field with no digit 0. No text is an error.
 int DecodeFrame(std::string_view frameText, FrameRecord& record);
 
+// The data page of `frameText` (0..255), as DecodeFrame reads it: byte 3, 0 when it is missing.
+int FramePage(std::string_view frameText);
+
 }  // namespace core
