@@ -1,8 +1,9 @@
-// The chart's pure rules: where a line along bus time breaks, the bus-time axis, and the charted
-// values as CSV and clipboard text.
+// The chart's pure rules: where a line along bus time breaks, the bus-time axis, the charted
+// values as CSV and clipboard text, and where the row and value labels stand.
 
 #include <QtTest>
 
+#include "core/axis_ticks.h"
 #include "core/bus_time_axis.h"
 #include "core/chart_export.h"
 #include "core/chart_points.h"
@@ -249,6 +250,90 @@ class TestChart : public QObject {
              QString("row,frame,bus_time,Solar Panel 1 [mA],Power Mngmt\n"
                      "1,1,10,1.5,3\n"
                      "5,9,50,2.5,\n"));
+  }
+
+  // Round steps: 1, 2 or 5 times a power of ten, the smallest that needs no more intervals.
+  void roundStep_data() {
+    QTest::addColumn<double>("span");
+    QTest::addColumn<int>("intervals");
+    QTest::addColumn<double>("step");
+    QTest::newRow("10 in 10") << 10.0 << 10 << 1.0;
+    QTest::newRow("11 in 10 needs 2") << 11.0 << 10 << 2.0;
+    QTest::newRow("49 in 10") << 49.0 << 10 << 5.0;
+    QTest::newRow("100 in 10, a power of ten") << 100.0 << 10 << 10.0;
+    QTest::newRow("0.66 in 6") << 0.66 << 6 << 0.2;
+    QTest::newRow("0.0003 in 6") << 0.0003 << 6 << 0.00005;
+    QTest::newRow("431 in 6") << 431.0 << 6 << 100.0;
+    QTest::newRow("1e12 in 5") << 1e12 << 5 << 2e11;
+    QTest::newRow("no span") << 0.0 << 6 << 1.0;
+    QTest::newRow("not a number") << std::nan("") << 6 << 1.0;
+    QTest::newRow("fewer than one interval taken as one") << 3.0 << 0 << 5.0;
+  }
+  void roundStep() {
+    QFETCH(double, span);
+    QFETCH(int, intervals);
+    QFETCH(double, step);
+    QCOMPARE(core::RoundStep(span, intervals), step);
+  }
+
+  // A value axis: round bounds, a round step, the data inside with room to spare.
+  void valueScale_data() {
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("volts") << 8.16 << 8.82 << 8.0 << 9.0 << 0.2 << 1;
+    QTest::newRow("currents from 0") << 0.16 << 391.6992 << -100.0 << 500.0 << 100.0 << 0;
+    QTest::newRow("below zero") << -15.2 << -14.9 << -15.3 << -14.8 << 0.1 << 1;
+    QTest::newRow("a flat line") << 1.1012 << 1.1012 << 1.0 << 1.2 << 0.05 << 2;
+    QTest::newRow("a flat line at 0") << 0.0 << 0.0 << -1.5 << 1.5 << 0.5 << 1;
+    QTest::newRow("bounds the other way round") << 8.82 << 8.16 << 8.0 << 9.0 << 0.2 << 1;
+    QTest::newRow("counters") << 0.0 << 65535.0 << -20000.0 << 80000.0 << 20000.0 << 0;
+  }
+  void valueScale() {
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(double, step);
+    QFETCH(int, decimals);
+    const core::ValueScale scale = core::NiceValueScale(low, high, 6);
+    QCOMPARE(scale.Step, step);
+    QCOMPARE(scale.Min, min);
+    QCOMPARE(scale.Max, max);
+    QCOMPARE(scale.Decimals, decimals);
+    QVERIFY((scale.Max - scale.Min) / scale.Step <= 6 + 1e-9);
+    QVERIFY(scale.Min < std::min(low, high) && scale.Max > std::max(low, high));
+  }
+
+  // Row labels stand at whole rows, every one under the row it names; the whole view of more
+  // than 100 points keeps its label every n / 20 rows from row 1.
+  void rowLabels_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("step");
+    QTest::newRow("one point") << 1 << 0.5 << 1.5 << 0 << 1;
+    QTest::newRow("ten points, every row") << 10 << 1.0 << 10.0 << 0 << 1;
+    QTest::newRow("50 points, every fifth row") << 50 << 1.0 << 50.0 << 0 << 5;
+    QTest::newRow("100 points") << 100 << 1.0 << 100.0 << 0 << 10;
+    QTest::newRow("101 points keep n / 20 from row 1") << 101 << 1.0 << 101.0 << 1 << 5;
+    QTest::newRow("999 points keep n / 20") << 999 << 1.0 << 999.0 << 1 << 50;
+    QTest::newRow("zoomed into 999 points") << 999 << 120.3 << 161.8 << 0 << 5;
+    QTest::newRow("zoomed between two rows") << 50 << 3.2 << 3.9 << 0 << 1;
+  }
+  void rowLabels() {
+    QFETCH(int, points);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, anchor);
+    QFETCH(int, step);
+    const core::RowLabels labels = core::RowAxisLabels(points, from, to);
+    QCOMPARE(labels.Anchor, anchor);
+    QCOMPARE(labels.Step, step);
   }
 };
 

@@ -62,6 +62,19 @@ class TestHostile : public QObject {
     QTest::newRow("one line of 50 MB ending in a frame")
         << QByteArray(50'000'000, 'x') + ExampleFrame + "FF" << 1 << ExampleFrame + "FF";
     QTest::newRow("an empty file") << QByteArray() << 0 << QByteArray();
+    // Logs as other programs write them: every line end and encoding reads alike.
+    QTest::newRow("LF line ends, as Unix tools write them")
+        << "# received\n" + ExampleFrame + "\n" + Marker + "0000000264\n"
+        << 2 << ExampleFrame;
+    QByteArray utf16 = "\xFF\xFE";
+    for (const char c : "# received\r\n" + ExampleFrame + "\r\n") utf16 += QByteArray{} + c + '\0';
+    QTest::newRow("UTF-16 with a byte-order mark, as Windows editors save it")
+        << utf16 << 1 << ExampleFrame;
+    QTest::newRow("a UTF-8 byte-order mark") << "\xEF\xBB\xBF" + ExampleFrame << 1 << ExampleFrame;
+    // The window keeps the first 64 KiB of a frame line; the command line streams it whole.
+    QTest::newRow("a frame line of 20 MB")
+        << ExampleFrame + QByteArray(20'000'000, 'y') << 1
+        << (ExampleFrame + QByteArray(20'000'000, 'y')).left(65536);
   }
   void hostileLogsLoadAndStayUntouched() {
     QFETCH(QByteArray, bytes);

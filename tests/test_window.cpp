@@ -2,6 +2,9 @@
 // box, the chart and its selectors, the report, the capture and the Info window. Controls are
 // found by their objectName, as a user finds them by what they are.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QChartView>
 #include <QGroupBox>
@@ -10,13 +13,16 @@
 #include <QLineSeries>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "app/channel_chart.h"
@@ -169,6 +175,25 @@ QList<app::InfoWindow*> InfoWindows() {
 }
 
 // `text` with "<folder>" standing for the path of `folder`.
+// Writes `bytes` as the file whose name is the bytes `name`, which need not be UTF-8 (QFile would
+// take the name as text).
+bool WriteBytesNamed(const QByteArray& name, const QByteArray& bytes) {
+  std::FILE* file = std::fopen(name.constData(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file) ==
+                       std::size_t(bytes.size());
+  return std::fclose(file) == 0 && written;
+}
+
+// Files named by bytes that are not UTF-8, removed when it goes: QTemporaryDir, which takes names
+// as text, cannot remove them.
+struct BytesNamedFiles {
+  QList<QByteArray> names;
+  ~BytesNamedFiles() {
+    for (const QByteArray& name : names) ::unlink(name.constData());
+  }
+};
+
 QString InFolder(QString text, const QTemporaryDir& folder) {
   return text.replace(QLatin1String("<folder>"), folder.path());
 }
@@ -442,33 +467,127 @@ class TestWindow : public QObject {
     QVERIFY(window.Text("busTimeBox").isEmpty());
     QVERIFY(window.Text("rawLineBox").isEmpty());
     QVERIFY(window.Shown().isEmpty());
+    QCOMPARE(window.Text("statusLine"), "No frame line in " + empty);
   }
 
+  // Every load starts the hold memory afresh: no value box keeps a text of an earlier load, with
+  // "Show all Values" on as at start. Within a load the hold rule stands.
+  void everyLoadStartsWithEmptyValueBoxes() {
+    QTemporaryDir dir;
+    const QString pageOne = dir.filePath("page-one.txt");
+    WriteAll(pageOne, (Marker + "87D61201640058023F4402BC0202023412\r\n").toLatin1());
+    Window window;
+    window.Open(BrowseLog);
+    window.Browse(3);  // pages 0 and 2 on show together by the hold rule
+    QVERIFY(window.Shown().size() > 10);
+
+    window.Open(pageOne);
+    QCOMPARE(window.Shown(), (QStringList{"1=94.28", "5=17.91", "9=63", "13=17.02", "17=8.82",
+                                          "21=1.76", "25=4660"}));
+    auto* pasteBox = window.Child<QPlainTextEdit>("pasteBox");
+    pasteBox->setPlainText(ExampleFrame);  // a pasted page-0 frame: page 1's boxes go
+    QCOMPARE(window.Shown(), (QStringList{"0=93.32", "4=18.32", "8=63", "12=17.17", "16=8.16",
+                                          "20=REL TIME MODE", "24=4660", "28=DISCHARGING >7.5V"}));
+    pasteBox->clear();  // a load without frames: every box empty
+    QVERIFY(window.Shown().isEmpty());
+  }
+
+  // Tab in the paste box moves the focus on, as in a form: nothing is typed, nothing reloaded.
+  void tabInThePasteBoxMovesTheFocus() {
+    Window window;
+    window.Main().show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.Main()));
+    window.Open(BrowseLog);
+    auto* pasteBox = window.Child<QPlainTextEdit>("pasteBox");
+    pasteBox->setFocus();
+    QVERIFY(pasteBox->hasFocus());
+    QTest::keyClick(pasteBox, Qt::Key_Tab);
+    QVERIFY(pasteBox->toPlainText().isEmpty());
+    QVERIFY(!pasteBox->hasFocus());
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
+    QCOMPARE(window.Main().Frames().Count(), 6);
+  }
+
+  // A log that cannot be read, or is not a regular file (a FIFO would keep the window waiting
+  // for a writer, /dev/zero never ends), is named in a message; nothing changes, at once.
   void unreadableLogChangesNothing_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");  // <path> stands for the log's path
     QTest::newRow("a log that is not there") << "missing.txt"
-                                             << "No such file or directory";
+                                             << "<path> cannot be read: No such file or directory";
     QTest::newRow("a folder chosen as the log") << "."
-                                                << "Is a directory";
+                                                << "<path> cannot be read: Is a directory";
+    QTest::newRow("a dangling link") << "dangling.txt"
+                                     << "<path> cannot be read: No such file or directory";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "<path> is not a regular file";
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "<path> is not a regular file";
   }
   void unreadableLogChangesNothing() {
     QFETCH(QString, name);
-    QFETCH(QString, reason);
+    QFETCH(QString, message);
     QTemporaryDir dir;
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    QVERIFY(QFile::link(dir.filePath("gone.txt"), dir.filePath("dangling.txt")));
     Window window;
     window.Open(BrowseLog);
     window.Browse(2);
     const QStringList before = window.ValueTexts();
-    const QString path = dir.filePath(name);
+    const QString path = QDir(dir.path()).filePath(name);
     desktop_.chosenFile = path;
     window.Action("openAction")->trigger();
     QCOMPARE(desktop_.messages.size(), 1);
-    QVERIFY(desktop_.messages[0].contains(path + " cannot be read: " + reason));
+    QVERIFY2(desktop_.messages[0].contains(QString(message).replace("<path>", path)),
+             qPrintable(desktop_.messages[0]));
     QCOMPARE(window.Main().Frames().Count(), 6);
     QCOMPARE(window.Main().Frames().LogPath(), BrowseLog.toStdString());
     QCOMPARE(window.ValueTexts(), before);
     QCOMPARE(window.Text("frameCounter"), QStringLiteral("#2 / 6"));
+  }
+
+  // A long load shows its progress and can be cancelled, with the button or Esc. Nothing of it
+  // stays: the frames, the log path, the view and the report are those of before.
+  void cancelledLoadKeepsNothing_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("the Cancel button") << false;
+    QTest::newRow("Esc") << true;
+  }
+  void cancelledLoadKeepsNothing() {
+    QFETCH(bool, escape);
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.txt");
+    QVERIFY(WriteAll(big, ("12:00 " + ExampleFrame + "\r\n").toLatin1().repeated(300'000)));
+    Window window;
+    window.Main().show();
+    window.Open(BrowseLog);
+    window.Browse(2);
+    const QStringList values = window.ValueTexts();
+    const QString rawLine = window.Text("rawLineBox");
+    bool cancelled = false;
+    // Runs when the load first lets the window process its events, after its first block.
+    QTimer::singleShot(0, &window.Main(), [&] {
+      auto* progress = window.Main().findChild<QProgressDialog*>("loadProgress");
+      if (progress == nullptr) return;
+      if (escape) {
+        progress->show();  // as it is once the load has taken half a second
+        QTest::keyClick(progress, Qt::Key_Escape);
+      } else {
+        progress->findChild<QPushButton*>()->click();
+      }
+      cancelled = true;
+    });
+    window.Open(big);
+    QVERIFY(cancelled);
+    QCOMPARE(window.Main().Frames().Count(), 6);
+    QCOMPARE(window.Main().Frames().LogPath(), BrowseLog.toStdString());
+    QCOMPARE(window.ValueTexts(), values);
+    QCOMPARE(window.Text("rawLineBox"), rawLine);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#2 / 6"));
+    QCOMPARE(window.Text("statusLine"), big + " was not loaded: cancelled");
+    QVERIFY(desktop_.messages.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
+    QVERIFY(window.Main().findChild<QProgressDialog*>("loadProgress") == nullptr);
   }
 
   void cancelledDialogChangesNothing() {
@@ -482,31 +601,107 @@ class TestWindow : public QObject {
     QCOMPARE(window.ValueTexts(), before);
   }
 
-  // One load holds 999 frames; the frame lines beyond are counted in the status line, and the
-  // log is left as it was.
+  // One load holds 999 frames; the frame lines beyond are counted in the status line, after the
+  // report that was written of the frames loaded, and the log is left as it was.
   void framesBeyondOneLoadAreCountedInTheStatusLine_data() {
     QTest::addColumn<int>("lines");
-    QTest::newRow("four frame lines past the limit") << 1003;
-    QTest::newRow("a log of 100000 frame lines") << 100'000;
+    QTest::addColumn<bool>("reportOn");
+    QTest::addColumn<QString>("status");  // <folder> stands for the log's folder
+    QTest::newRow("one frame line past the limit")
+        << 1000 << true
+        << "999 frames saved to <folder>/big.tlm; 1 frame line of <folder>/big.txt was not "
+           "loaded: one load holds at most 999 frames.";
+    QTest::newRow("four frame lines past the limit, no report")
+        << 1003 << false
+        << "4 frame lines of <folder>/big.txt were not loaded: one load holds at most 999 "
+           "frames.";
+    QTest::newRow("a log of 100000 frame lines")
+        << 100'000 << true
+        << "999 frames saved to <folder>/big.tlm; 99001 frame lines of <folder>/big.txt were not "
+           "loaded: one load holds at most 999 frames.";
   }
   void framesBeyondOneLoadAreCountedInTheStatusLine() {
     QFETCH(int, lines);
+    QFETCH(bool, reportOn);
+    QFETCH(QString, status);
     QTemporaryDir dir;
     const QString log = dir.filePath("big.txt");
     const QByteArray line = "12:00 " + (ExampleFrame + "\r\n").toLatin1();
     QVERIFY(WriteAll(log, line.repeated(lines)));
     const Snapshot before(log);
     Window window;
+    if (!reportOn) window.Action("writeReportAction")->trigger();
     window.Open(log);
     QVERIFY(desktop_.messages.isEmpty());
     QCOMPARE(window.Main().Frames().Count(), 999);
     QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), 999);
-    QCOMPARE(window.Text("statusLine"),
-             QStringLiteral("%1 frame lines of %2 were not loaded: one load holds at most 999 "
-                            "frames.")
-                 .arg(lines - 999)
-                 .arg(log));
+    QCOMPARE(window.Text("statusLine"), InFolder(status, dir));
     QVERIFY(before.Unchanged());
+    // The counter shows its whole text, "#" and all.
+    window.Browse(999);
+    auto* counter = window.Child("frameCounter");
+    QCOMPARE(counter->text(), QStringLiteral("#999 / 999"));
+    const int room = counter->contentsRect().width() - counter->textMargins().left() -
+                     counter->textMargins().right() - 2 * 2;  // QLineEdit keeps 2 pixels a side
+    QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) <= room);
+  }
+
+  // A frame line far longer than a screen: the raw-line box shows its first 64 KiB and "…", the
+  // report beside the log holds it whole.
+  void aLongFrameLineIsShownCutAndReportedWhole() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("long.kss");
+    const QByteArray longLine = ExampleFrame.toLatin1() + QByteArray(3'000'000, 'y');
+    QVERIFY(WriteAll(log, longLine + "\r\n" + ExampleFrame.toLatin1() + "\r\n"));
+    Window window;
+    window.Open(log);
+    QCOMPARE(window.Main().Frames().Count(), 2);
+    const QString shown = window.Text("rawLineBox");
+    QCOMPARE(shown, QString::fromLatin1(longLine.left(65536)) + QChar(0x2026));
+    QCOMPARE(window.Text("valueBox0"), QStringLiteral("93.32"));
+    window.Browse(2);
+    QCOMPARE(window.Text("rawLineBox"), ExampleFrame);
+    const QByteArray report = test_support::ReadAll(dir.filePath("long.tlm"));
+    QVERIFY(report.contains("\r\n" + longLine + "\r\nBusTime           : 1234567 sec"));
+  }
+
+  // File names that are not UTF-8 open: chosen in the dialog (which shows them as text) and
+  // dropped (as a URL, which keeps the bytes). The report is named by the same bytes.
+  void namesThatAreNotUtf8Open() {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray log = folder + "/\xff\xfe-latin\xe9.kss";
+    const BytesNamedFiles made{{log, folder + "/\xff\xfe-latin\xe9.tlm"}};
+    QVERIFY(WriteBytesNamed(log, (ExampleFrame + "\r\n").toLatin1()));
+    Window window;
+    window.Open(QFile::decodeName(log));  // as the dialog gives it: the bytes lost
+    QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.join('\n')));
+    QCOMPARE(window.Main().Frames().Count(), 1);
+    QCOMPARE(QByteArray::fromStdString(window.Main().Frames().LogPath()), log);
+    QCOMPARE(::access((folder + "/\xff\xfe-latin\xe9.tlm").constData(), F_OK), 0);
+
+    window.Child<QPlainTextEdit>("pasteBox")->setPlainText("x");  // an empty table again
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + log.toPercentEncoding("/"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window.Main(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window.Main(), &drop);
+    QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.join('\n')));
+    QCOMPARE(window.Main().Frames().Count(), 1);
+    QCOMPARE(QByteArray::fromStdString(window.Main().Frames().LogPath()), log);
+  }
+
+  // A name with control characters is shown escaped: it cannot split the message or drive a
+  // terminal.
+  void namesWithControlCharactersAreShownEscaped() {
+    QTemporaryDir dir;
+    Window window;
+    window.Open(dir.filePath("a\nb\x1b[2J.kss"));
+    QCOMPARE(desktop_.messages.size(), 1);
+    QVERIFY2(desktop_.messages[0].contains(dir.filePath("a\\nb\\x1b[2J.kss") + " cannot be read"),
+             qPrintable(desktop_.messages[0]));
+    QVERIFY(!desktop_.messages[0].contains('\n') && !desktop_.messages[0].contains('\x1b'));
   }
 
   void pasteBoxDecodesAfterEveryChange() {
@@ -904,6 +1099,103 @@ class TestWindow : public QObject {
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(program.readAllStandardOutput().contains("--screenshot <FILE>"));
+    // A wrong command line is a usage error, also without a display.
+    for (const QStringList& wrong : {QStringList{"a.kss", "b.kss"}, QStringList{"--fast"},
+                                     QStringList{""}, QStringList{"--screenshot", "", log}}) {
+      program.start(VANTIX_DECODER_BINARY, wrong);
+      QVERIFY(program.waitForFinished(60000));
+      QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(program.exitCode(), 2);
+      QVERIFY(program.readAllStandardError().startsWith("vantix-decoder: "));
+    }
+  }
+
+  // A run for a picture never waits for a person: what a message box would say goes to stderr,
+  // the picture is saved all the same and the exit status is 1. A picture never replaces the
+  // log, and is written whole or not at all.
+  void screenshotRunsNeverWait_data() {
+    QTest::addColumn<QString>("log");      // in the folder; empty: none
+    QTest::addColumn<QString>("picture");  // in the folder
+    QTest::addColumn<QString>("error");    // stderr holds it; <folder> is the folder
+    QTest::addColumn<bool>("saved");       // the picture is there afterwards
+    QTest::newRow("a log that is a folder")
+        << "logs"
+        << "window.png"
+        << "vantix-decoder: Open Text File: <folder>/logs cannot be read: Is a directory" << true;
+    QTest::newRow("a dangling link")
+        << "dangling.kss"
+        << "window.png"
+        << "vantix-decoder: Open Text File: <folder>/dangling.kss cannot be read: No such file"
+        << true;
+    QTest::newRow("a FIFO as the log")
+        << "fifo"
+        << "window.png"
+        << "vantix-decoder: Open Text File: <folder>/fifo is not a regular file" << true;
+    QTest::newRow("a report path that is a folder")
+        << "beacon.kss"
+        << "window.png"
+        << "vantix-decoder: Write TLM File: The report <folder>/beacon.tlm cannot be written: "
+           "Is a directory"
+        << true;
+    QTest::newRow("the picture would be the log")
+        << "victim.txt"
+        << "victim.txt"
+        << "vantix-decoder: <folder>/victim.txt is the log itself; the picture is not saved over "
+           "it"
+        << false;
+    QTest::newRow("a picture into a folder that is not there")
+        << ""
+        << "missing/window.png"
+        << "vantix-decoder: <folder>/missing/window.png cannot be saved: <folder>/missing: "
+           "cannot create a temporary file: No such file or directory"
+        << false;
+  }
+  void screenshotRunsNeverWait() {
+    QFETCH(QString, log);
+    QFETCH(QString, picture);
+    QFETCH(QString, error);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("logs"));
+    QVERIFY(QDir(dir.path()).mkdir("beacon.tlm"));
+    QVERIFY(WriteAll(dir.filePath("beacon.kss"), (ExampleFrame + "\r\n").toLatin1()));
+    QVERIFY(WriteAll(dir.filePath("victim.txt"), "no frame here"));
+    QVERIFY(QFile::link(dir.filePath("gone.kss"), dir.filePath("dangling.kss")));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
+    const Snapshot victim(dir.filePath("victim.txt"));
+
+    QStringList arguments{"--screenshot", dir.filePath(picture)};
+    if (!log.isEmpty()) arguments << dir.filePath(log);
+    QProcess program;
+    program.start(VANTIX_DECODER_BINARY, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString stderrText = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(stderrText.contains(InFolder(error, dir)), qPrintable(stderrText));
+    QStringList files{"beacon.kss", "dangling.kss", "fifo", "victim.txt"};
+    if (saved) files << "window.png";
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), files);
+    if (saved) QCOMPARE(QImage(dir.filePath("window.png")).width(), 856);
+    QVERIFY(victim.Unchanged());
+  }
+
+  // A log named by bytes that are not UTF-8 opens from the command line too.
+  void aLogNamedInLatin1OpensFromTheCommandLine() {
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const BytesNamedFiles made{{folder + "/caf\xe9.kss", folder + "/caf\xe9.tlm"}};
+    QVERIFY(WriteBytesNamed(folder + "/caf\xe9.kss", (ExampleFrame + "\r\n").toLatin1()));
+    // QProcess hands its arguments over as UTF-8 text; a shell builds the name from its bytes.
+    QProcess program;
+    program.start(
+        "/bin/sh",
+        {"-c", "exec \"$0\" --screenshot \"$1/window.png\" \"$1/$(printf 'caf\\351.kss')\"",
+         VANTIX_DECODER_BINARY, dir.path()});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(!program.readAllStandardError().contains("vantix-decoder:"));
+    QVERIFY(::access((QFile::encodeName(dir.path()) + "/caf\xe9.tlm").constData(), F_OK) == 0);
   }
 };
 

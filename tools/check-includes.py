@@ -30,7 +30,7 @@ LAYERS = [
                                           "log_file", "parallel_decode"]),
     ("the frame table", ["frame_table"]),
     ("texts", ["value_text", "bus_time_text", "status_states", "value_box_text", "channel_names",
-               "decimal_separator", "chart_points", "chart_series", "bus_time_axis"]),
+               "decimal_separator", "chart_points", "chart_series", "bus_time_axis", "axis_ticks"]),
     ("outputs", ["tlm_report", "tlm_report_writer", "csv_table", "chart_export", "file_paths",
                  "screenshot_names", "settings_file", "hidden_names", "output_file",
                  "channel_limits",

@@ -29,6 +29,7 @@
 #include "app/desktop.h"
 #include "app/frame_view.h"
 #include "app/window_style.h"
+#include "core/axis_ticks.h"
 #include "core/bus_time_axis.h"
 #include "core/bus_time_text.h"
 #include "core/channel_names.h"
@@ -47,6 +48,9 @@ constexpr QMargins PlotMargins(8, 16, 8, 8);
 
 // Point markers help up to this many points; beyond it they only hide the line.
 constexpr int MaxPointsWithMarkers = 60;
+
+// A value axis holds at most this many intervals between its labels.
+constexpr int MostValueIntervals = 6;
 
 // The first channel's line and the second's, with the axis that belongs to each. Green, amber and
 // red are left for the levels of the limits.
@@ -96,12 +100,6 @@ std::pair<double, double> ValueRange(std::span<const core::PlotPoint> points) {
   return {low->Value, high->Value};
 }
 
-// The span from `low` to `high` with a margin, so that a flat line is not drawn on the frame.
-std::pair<double, double> WithMargin(double low, double high) {
-  const double margin = high > low ? (high - low) * 0.05 : std::max(std::abs(high) * 0.05, 1.0);
-  return {low - margin, high + margin};
-}
-
 }  // namespace
 
 // The chart itself, inside the frame: one line per channel (broken into runs along bus time, a
@@ -118,7 +116,7 @@ class ChartPlot : public QChartView {
   ChartAxis Axis() const { return axis_; }
   void SetAxis(ChartAxis axis);
   int RowCount() const { return rowCount_; }
-  int RowsPerLabel() const { return rowsPerLabel_; }
+  int RowsPerLabel() const { return static_cast<int>(rowAxis_->tickInterval()); }
   QString PointDescription(int row, int series) const;
   void SetContextActions(const QList<QAction*>& actions) { contextActions_ = actions; }
 
@@ -147,6 +145,12 @@ class ChartPlot : public QChartView {
   void ShowRowAxis();
   void ShowBusTimeAxis();
   void LabelBusTimes();
+  // The labels for the range on show, at the whole view and after every zoom: rows under the rows
+  // they name (core::RowAxisLabels), values at round steps (core::NiceValueScale).
+  void LabelRows(double from, double to);
+  void LabelValues(QValueAxis* axis, double from, double to);
+  // Value axis `index` spanning `low` to `high`, between round bounds, with a margin.
+  void ShowValueRange(std::size_t index, double low, double high);
   QValueAxis* HorizontalAxis() const;
   std::optional<PointRef> PointNear(const QPoint& viewportPos) const;
   QString Describe(const PointRef& ref) const;
@@ -158,7 +162,6 @@ class ChartPlot : public QChartView {
   QCategoryAxis* busTimeAxis_;
   std::array<QValueAxis*, 2> valueAxes_;
   int rowCount_ = 0;
-  int rowsPerLabel_ = 0;
   std::optional<PointRef> tippedPoint_;  // the point whose tooltip is on show
   QList<QAction*> contextActions_;
 };
@@ -194,6 +197,14 @@ ChartPlot::ChartPlot(QWidget* parent)
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::RectangleRubberBand);
   connect(busTimeAxis_, &QValueAxis::rangeChanged, this, [this] { LabelBusTimes(); });
+  rowAxis_->setTickType(QValueAxis::TicksDynamic);
+  connect(rowAxis_, &QValueAxis::rangeChanged, this,
+          [this](qreal from, qreal to) { LabelRows(from, to); });
+  for (QValueAxis* axis : valueAxes_) {
+    axis->setTickType(QValueAxis::TicksDynamic);
+    connect(axis, &QValueAxis::rangeChanged, this,
+            [this, axis](qreal from, qreal to) { LabelValues(axis, from, to); });
+  }
 }
 
 void ChartPlot::SetSeries(std::vector<core::PlotSeries> series,
@@ -281,8 +292,7 @@ void ChartPlot::AddChannelLine(std::size_t index) {
     }
   }
   const auto [low, high] = ValueRange(points);
-  const auto [bottom, top] = WithMargin(low, high);
-  valueAxes_[index]->setRange(bottom, top);
+  ShowValueRange(index, low, high);
   // With two channels, each axis reads in its line's colour.
   valueAxes_[index]->setLabelsColor(series_.size() > 1 ? LineColours[index] : QColor(Qt::black));
 }
@@ -318,8 +328,7 @@ void ChartPlot::AddLimitOverlays(std::size_t index) {
     line->setPen(QPen(LevelColour(level), 1, Qt::DashLine));
     AddOverlay(line, index);
   }
-  const auto [axisLow, axisHigh] = WithMargin(bottom, top);
-  valueAxes_[index]->setRange(axisLow, axisHigh);
+  ShowValueRange(index, bottom, top);
 
   for (const core::LimitLevel level : {core::LimitLevel::Amber, core::LimitLevel::Red}) {
     auto* marks = new QScatterSeries;
@@ -354,17 +363,30 @@ std::optional<core::LimitVerdict> ChartPlot::VerdictOf(std::size_t series,
 }
 
 void ChartPlot::ShowRowAxis() {
-  const int count = rowCount_;
-  rowsPerLabel_ = core::RowsPerLabel(count);
-  if (rowsPerLabel_ > 0) {
-    rowAxis_->setTickType(QValueAxis::TicksDynamic);
-    rowAxis_->setTickAnchor(1);
-    rowAxis_->setTickInterval(rowsPerLabel_);
-  } else {
-    rowAxis_->setTickType(QValueAxis::TicksFixed);
-    rowAxis_->setTickCount(std::clamp(count, 2, 11));
-  }
-  rowAxis_->setRange(count > 1 ? 1 : 0, std::max(count, 1));
+  // One row stands alone in the middle: no row 0 beside it.
+  const double from = rowCount_ > 1 ? 1.0 : 0.5;
+  const double to = rowCount_ > 1 ? rowCount_ : 1.5;
+  rowAxis_->setRange(from, to);
+  LabelRows(from, to);  // also when the range was already this one
+}
+
+void ChartPlot::LabelRows(double from, double to) {
+  const core::RowLabels labels = core::RowAxisLabels(rowCount_, from, to);
+  rowAxis_->setTickAnchor(labels.Anchor);
+  rowAxis_->setTickInterval(labels.Step);
+}
+
+void ChartPlot::LabelValues(QValueAxis* axis, double from, double to) {
+  const core::ValueScale scale = core::NiceValueScale(from, to, MostValueIntervals);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(scale.Step);
+  axis->setLabelFormat(QStringLiteral("%.") + QString::number(scale.Decimals) + QLatin1Char('f'));
+}
+
+void ChartPlot::ShowValueRange(std::size_t index, double low, double high) {
+  const core::ValueScale scale = core::NiceValueScale(low, high, MostValueIntervals);
+  valueAxes_[index]->setRange(scale.Min, scale.Max);
+  LabelValues(valueAxes_[index], scale.Min, scale.Max);  // also when the range was already it
 }
 
 void ChartPlot::ShowBusTimeAxis() {

@@ -66,8 +66,8 @@ class ChannelChart : public QGroupBox {
   // The series on show, one per charted channel; empty before the first chart.
   const std::vector<core::PlotSeries>& Series() const;
 
-  // The number of rows, and the rows per label and per tick along the row axis (0: the axis
-  // chooses).
+  // The number of rows, and the rows between two labels (and grid lines) along the row axis as it
+  // is on show; the labels stand at whole rows (core::RowAxisLabels).
   int RowCount() const;
   int RowsPerLabel() const;
 

@@ -9,7 +9,6 @@
 
 namespace core {
 class FrameTable;
-class LogFileReader;
 }  // namespace core
 
 namespace app {
@@ -24,28 +23,40 @@ class FrameSources : public QObject {
   // While on (as at start), a log load writes its TLM report beside the log.
   void SetWriteReport(bool on) { writeReport_ = on; }
 
-  // Opens the log file at `path` as chosen in the dialog. A file that cannot be read is reported
-  // (problem, naming the path and the reason) and nothing changes; otherwise it becomes the frame
-  // table's log path, logOpened is sent and the file loaded (LoadLogFile).
-  void OpenLogFile(const QString& path);
+  // Opens the log file at `localPath` (bytes, as the system names it) and loads every frame line
+  // of it. A file that cannot be opened, or is not a regular file (a FIFO, a device: the open
+  // never waits on them), is reported (problem, naming the path and the reason) and nothing
+  // changes. Otherwise the log is read in blocks into a fresh table of the same limit, under the
+  // hourglass: loadingFile, then loadProgress after every block, when the window may process
+  // its events and call CancelLoad. A cancelled load changes nothing at all (the frame table, its
+  // log path, no report), says "LOG was not loaded: cancelled" and ends with loadCancelled. A
+  // finished one replaces the frame table, whose log path it becomes, sends logOpened and ends
+  // with loaded, then one statusChanged that says, joined by
+  // "; ", how the report went ("N frames saved to REPORT", "The report REPORT was not written",
+  // or the refusal of a report that would be the log itself), how many frame lines the table
+  // could not hold, or "No frame line in LOG" (empty when there is nothing to say). While the
+  // report is on, it gets every stored frame's line whole as it is read; a report that cannot be
+  // written costs neither the log nor the load, and its failure is also a problem. A log that
+  // could not be read to its end (a read error, a file that became shorter) is a problem after
+  // loaded, what was read staying on show, and its report is not written.
+  void OpenLogFile(const std::string& localPath);
 
-  // Loads every frame line of the log at `path`, already opened as `log`, into the frame table
-  // (up to its limit; the status line then says how many more there were), under the hourglass.
-  // While the report is on, it is written as the frames come; one that cannot be begun or finished
-  // is said once (a report that would be the log itself in the status line, any other failure as a
-  // problem) and the load goes on without it. Ends with loaded; a log that could not be read to
-  // its end is then reported as a problem.
-  void LoadLogFile(const std::string& path, core::LogFileReader& log);
+  // Stops the log load under way after the block in hand; see OpenLogFile.
+  void CancelLoad() { cancelled_ = true; }
 
   // Decodes `text`, the whole paste box, again into the frame table: its lines are the box's
   // lines; the log path stays and no report is written. Ends with loaded.
   void LoadPastedText(const QString& text);
 
  signals:
-  // A new log replaces the last one.
+  // A new log, `path` as Qt names files (QFile::decodeName), replaces the last one.
   void logOpened(const QString& path);
-  // A log is being read.
-  void loadingFile(const QString& path);
+  // A log of `size` bytes (0 for one of unknown size) is being read; `path` as messages show it.
+  void loadingFile(const QString& path, qint64 size);
+  // `bytesRead` bytes of the log are read.
+  void loadProgress(qint64 bytesRead);
+  // The log load was cancelled: nothing changed.
+  void loadCancelled();
   // A load has ended: the frame table holds what it found.
   void loaded();
   // A new text for the status line.
@@ -56,6 +67,7 @@ class FrameSources : public QObject {
  private:
   core::FrameTable& frames_;
   bool writeReport_ = true;
+  bool cancelled_ = false;
 };
 
 }  // namespace app

@@ -67,7 +67,9 @@ void FrameView::ShowFrame(int frameNumber) {
   SetText(widgets_.busTimeBox, QString::number(record.BusTime) + QStringLiteral(" sec   [") +
                                    QString::fromStdString(core::FormatBusTime(record)) +
                                    QStringLiteral("]"));
-  ShowFromStart(widgets_.rawLineBox, QString::fromLocal8Bit(record.Line));
+  QString line = QString::fromLocal8Bit(record.Line);
+  if (record.LineCut) line += QChar(0x2026);  // "…": the line goes on
+  ShowFromStart(widgets_.rawLineBox, line);
   shownFrame_ = frameNumber;
 }
 
@@ -99,6 +101,10 @@ void FrameView::ShowLoad() {
     widgets_.frameBrowser->setValue(first);
   }
   ShowCounter(first);
+  for (QLineEdit* box : widgets_.valueBoxes) {
+    SetText(box, QString());
+    SetTextColour(box, plainText_);
+  }
   if (frames > 0) {
     ShowFrame(1);
   } else {
@@ -108,10 +114,12 @@ void FrameView::ShowLoad() {
 
 void FrameView::ShowLoadingFile(const QString& path) { ShowFromStart(widgets_.rawLineBox, path); }
 
-void FrameView::ForgetFirstValues() {
-  for (QLineEdit* box : {widgets_.valueBoxes[0], widgets_.valueBoxes[1]}) {
-    box->clear();
-    SetTextColour(box, plainText_);
+void FrameView::ShowAgain() {
+  const int position = widgets_.frameBrowser->value();
+  if (position >= 1 && position <= frames_.Count()) {
+    ShowFrame(position);
+  } else {
+    ShowNoFrame();
   }
 }
 

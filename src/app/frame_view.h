@@ -45,7 +45,8 @@ class FrameView {
 
   // Renders frame `frameNumber` (1..Count()) of the frame table. Each value box is filled by its
   // channel's rule (value text, state text, or the hold rule for an absent value); the bus-time
-  // box gets "<seconds> sec   [DDd HH:MM:SS]" and the raw-line box the frame's Line.
+  // box gets "<seconds> sec   [DDd HH:MM:SS]" and the raw-line box the frame's Line, followed by
+  // "…" when the table kept only its start (LineCut).
   void ShowFrame(int frameNumber);
 
   // The view of a load that found no frame: the bus-time and raw-line boxes are emptied and every
@@ -57,16 +58,16 @@ class FrameView {
   void ShowBrowsedFrame(int position);
 
   // The end of every load: the browser spans 1..N, the frame count, at position 1 (without
-  // reporting a move), the counter reads "#1 / N" ("#0 / 0" without frames) and frame 1 is shown
-  // (or no frame).
+  // reporting a move), the counter reads "#1 / N" ("#0 / 0" without frames), every value box is
+  // emptied (each load starts the hold memory afresh: nothing of an earlier load stays on show)
+  // and frame 1 is shown (or no frame).
   void ShowLoad();
 
   // While a log is read, the raw-line box names it.
   void ShowLoadingFile(const QString& path);
 
-  // A new log empties the value boxes of channels 0 and 1; every other box keeps its text until
-  // a frame rewrites it.
-  void ForgetFirstValues();
+  // Renders again the frame the browser is at (or no frame), after a load that changed nothing.
+  void ShowAgain();
 
   // The frame on show, as the report writes its block (AppendTlmFrame, with the locale's decimal
   // separator), each line ended by "\n" as text on the clipboard is; empty while no frame is on

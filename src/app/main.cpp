@@ -2,11 +2,18 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QPixmap>
+#include <QImage>
+#include <algorithm>
 #include <cstdio>
-#include <string_view>
+#include <optional>
+#include <string>
+#include <variant>
 
+#include "app/desktop.h"
+#include "app/local_names.h"
 #include "app/main_window.h"
+#include "app/screenshot_export.h"
+#include "core/file_paths.h"
 #include "core/version.h"
 
 namespace {
@@ -29,53 +36,160 @@ QCommandLineOption DescribeCommandLine(QCommandLineParser& parser) {
                                QStringLiteral("[LOG]"));
   QCommandLineOption screenshot(
       QStringLiteral("screenshot"),
-      QStringLiteral("Save a PNG picture of the window (after opening LOG) to FILE and exit."),
+      QStringLiteral("Save a PNG picture of the window (after opening LOG) to FILE and exit, "
+                     "without showing any dialog: problems go to standard error and end the "
+                     "run with exit status 1."),
       QStringLiteral("FILE"));
   parser.addOption(screenshot);
   return screenshot;
 }
 
-// True when an argument asks for the help or the version, which need no window system.
-bool AsksForHelpOrVersion(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--") return false;
-    if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version") return true;
+// What the command line asks for, the file names as bytes.
+struct CommandLine {
+  std::optional<std::string> log;
+  std::optional<std::string> screenshot;
+};
+
+int UsageError(const QString& message, const QCommandLineParser& parser) {
+  std::fprintf(stderr, "vantix-decoder: %s\n%s", qPrintable(message),
+               qPrintable(parser.helpText()));
+  return 2;
+}
+
+// What the parsed command line asks for, or the exit status of a usage error. Help and version
+// are printed by `parser.process`, which then ends the program.
+std::variant<CommandLine, int> Interpret(QCommandLineParser& parser,
+                                         const QCommandLineOption& screenshot,
+                                         const QCoreApplication& app, int argc, char** argv) {
+  for (const char* asked : {"help", "help-all", "version"}) {
+    if (parser.isSet(QString::fromLatin1(asked))) parser.process(app);
   }
-  return false;
+  const QStringList logs = parser.positionalArguments();
+  if (logs.size() > 1) return UsageError(QStringLiteral("only one log file may be given"), parser);
+  CommandLine wanted;
+  if (!logs.isEmpty()) {
+    if (logs.first().isEmpty()) {
+      return UsageError(QStringLiteral("the log file name is empty"), parser);
+    }
+    wanted.log = app::ArgumentBytes(logs.first(), argc, argv);
+  }
+  if (parser.isSet(screenshot)) {
+    const QString picture = parser.value(screenshot);
+    if (picture.isEmpty()) {
+      return UsageError(QStringLiteral("--screenshot needs a file name, not an empty one"), parser);
+    }
+    wanted.screenshot = app::ArgumentBytes(picture, argc, argv);
+  }
+  return wanted;
+}
+
+// True when every option of the command line that the parser did not know is one of those that
+// Qt's QApplication takes for itself (-platform, -style...).
+bool OnlyQtOptionsUnknown(const QCommandLineParser& parser) {
+  static const QStringList QtOptions{"platform",
+                                     "platformpluginpath",
+                                     "platformtheme",
+                                     "plugin",
+                                     "qwindowgeometry",
+                                     "qwindowicon",
+                                     "qwindowtitle",
+                                     "reverse",
+                                     "session",
+                                     "display",
+                                     "geometry",
+                                     "style",
+                                     "stylesheet",
+                                     "widgetcount",
+                                     "qmljsdebugger",
+                                     "nograb",
+                                     "dograb",
+                                     "title",
+                                     "visual",
+                                     "ncols",
+                                     "cmap",
+                                     "name",
+                                     "fn",
+                                     "font",
+                                     "bg",
+                                     "background",
+                                     "fg",
+                                     "foreground",
+                                     "btn",
+                                     "button",
+                                     "im",
+                                     "inputstyle"};
+  const QStringList unknown = parser.unknownOptionNames();
+  return !unknown.isEmpty() && std::all_of(unknown.begin(), unknown.end(), [](const QString& name) {
+    return QtOptions.contains(name);
+  });
+}
+
+// Reads the command line without a window system, so that --help, --version and a wrong command
+// line work over ssh and in scripts. Nothing when the line holds Qt's own options, which only the
+// QApplication takes off it: the line is read again after.
+std::optional<std::variant<CommandLine, int>> ReadCommandLineWithoutWindows(int argc, char** argv) {
+  const QCoreApplication textOnly(argc, argv);
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);  // as Qt's are
+  const QCommandLineOption screenshot = DescribeCommandLine(parser);
+  if (!parser.parse(QCoreApplication::arguments())) {
+    if (OnlyQtOptionsUnknown(parser)) return std::nullopt;
+    return UsageError(parser.errorText(), parser);
+  }
+  return Interpret(parser, screenshot, textOnly, argc, argv);
+}
+
+// The run for a picture: it never waits for a person. What a message box would say goes to
+// stderr, the picture is saved all the same, and the exit status is then 1. A picture that would
+// replace the log is refused; the picture is written whole or not at all (core::OutputFile).
+int SavePicture(app::MainWindow& window, const std::optional<std::string>& log,
+                const std::string& picture) {
+  if (log && core::IsSameFile(picture, *log)) {
+    std::fprintf(stderr, "vantix-decoder: %s is the log itself; the picture is not saved over it\n",
+                 qPrintable(app::ShownName(picture)));
+    return 1;
+  }
+  bool problems = false;
+  app::TheDesktop().ShowMessage = [&problems](QWidget*, QMessageBox::Icon, const QString& title,
+                                              const QString& text) {
+    std::fprintf(stderr, "vantix-decoder: %s: %s\n", qPrintable(title), qPrintable(text));
+    problems = true;
+  };
+  window.show();
+  if (log) window.OpenLocalLogFile(*log);
+  QApplication::processEvents();
+  const QString reason = app::SaveImage(window.grab().toImage(), "png", picture);
+  if (!reason.isEmpty()) {
+    std::fprintf(stderr, "vantix-decoder: %s cannot be saved: %s\n",
+                 qPrintable(app::ShownName(picture)), qPrintable(reason));
+    return 1;
+  }
+  return problems ? 1 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   SetApplicationNames();
-  if (AsksForHelpOrVersion(argc, argv)) {
-    // Answered without opening a display, so that they work over ssh and in scripts: process()
-    // prints the text and ends the program. (An argument that is in fact the value of
-    // --screenshot is no such request; the window then starts as usual.)
-    QCoreApplication textOnly(argc, argv);
-    QCommandLineParser parser;
-    DescribeCommandLine(parser);
-    parser.process(textOnly);
+  std::optional<std::variant<CommandLine, int>> read = ReadCommandLineWithoutWindows(argc, argv);
+  if (read) {
+    if (const int* status = std::get_if<int>(&*read)) return *status;
   }
-
-  QApplication app(argc, argv);
-  QCommandLineParser parser;
-  const QCommandLineOption screenshot = DescribeCommandLine(parser);
-  parser.process(app);
+  QApplication app(argc, argv);  // takes Qt's own options off the command line
+  if (!read) {
+    QCommandLineParser parser;
+    const QCommandLineOption screenshot = DescribeCommandLine(parser);
+    if (!parser.parse(QCoreApplication::arguments())) {
+      return UsageError(parser.errorText(), parser);
+    }
+    read = Interpret(parser, screenshot, app, argc, argv);
+  }
+  if (const int* status = std::get_if<int>(&*read)) return *status;
+  const CommandLine& wanted = std::get<CommandLine>(*read);
 
   app::MainWindow window(QCoreApplication::applicationDirPath());
+  if (wanted.screenshot) return SavePicture(window, wanted.log, *wanted.screenshot);
   window.show();
-  const QStringList logs = parser.positionalArguments();
-  if (!logs.isEmpty()) window.OpenChosenLogFile(logs.first());
-  if (parser.isSet(screenshot)) {
-    QApplication::processEvents();
-    const QString path = parser.value(screenshot);
-    if (!window.grab().save(path, "PNG")) {
-      std::fprintf(stderr, "vantix-decoder: %s: cannot be written\n", qPrintable(path));
-      return 1;
-    }
-    return 0;
-  }
+  if (wanted.log) window.OpenLocalLogFile(*wanted.log);
   return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -22,11 +24,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <filesystem>
 
 #include "app/channel_chart.h"
 #include "app/channel_layout.h"
 #include "app/desktop.h"
 #include "app/info_window.h"
+#include "app/local_names.h"
 #include "app/screenshot_export.h"
 #include "app/user_folders.h"
 #include "app/window_style.h"
@@ -42,6 +46,13 @@ namespace {
 
 constexpr int ClientWidth = 856;
 constexpr int ClientHeight = 654;
+
+// The load's progress in steps of this many per log; a log may be far longer than an int counts.
+constexpr int ProgressSteps = 1000;
+// A load lets the window process its events this often: the progress dialog, Esc and Cancel.
+constexpr qint64 EventsIntervalMs = 50;
+// The progress dialog shows only for a load that will take longer than this.
+constexpr int ProgressShownAfterMs = 500;
 
 constexpr QColor DarkGrey(64, 64, 64);
 constexpr QColor MidGrey(128, 128, 128);
@@ -182,8 +193,11 @@ void MainWindow::BuildLayout() {
   pasteBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // White, as an editable box looks beside the grey read-only ones.
   SetColours(pasteBox_, White, Qt::black);
+  pasteBox_->setTabChangesFocus(true);  // Tab moves on, as in a form; it never types into the box
 
   rawLineBox_ = Named(ReadOnlyBox(client, {8, 88, 537, 19}), QStringLiteral("rawLineBox"));
+  // The frame table keeps up to 64 KiB of a line, and "…" follows a line it cut.
+  rawLineBox_->setMaxLength(static_cast<int>(core::MaxKeptLineLength) + 1);
   SetColours(rawLineBox_, WindowGrey, Blue);
   rawLineBox_->setFont(SansFont(8.25, true));
   busTimeLabel_ = Named(Label(client, {552, 88, 49, 17}, QStringLiteral("BusTime:")),
@@ -210,7 +224,8 @@ void MainWindow::BuildLayout() {
   statusLine_ = Named(ReadOnlyBox(client, {48, 624, 593, 19}), QStringLiteral("statusLine"));
   statusLine_->setFrame(false);
   SetColours(statusLine_, WindowGrey, MidGrey);
-  frameCounter_ = Named(ReadOnlyBox(client, {720, 632, 49, 19}), QStringLiteral("frameCounter"));
+  // Wide enough for "#1000000 / 1000000"; right-aligned, so its text ends where it always did.
+  frameCounter_ = Named(ReadOnlyBox(client, {648, 632, 121, 19}), QStringLiteral("frameCounter"));
   frameCounter_->setFrame(false);
   frameCounter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   SetColours(frameCounter_, WindowGrey, palette().color(QPalette::ButtonText));
@@ -349,8 +364,12 @@ void MainWindow::ConnectEvents() {
   connect(infoAction_, &QAction::triggered, this, &MainWindow::ShowInfoWindow);
 
   connect(&frameSources_, &FrameSources::logOpened, this, &MainWindow::LogOpened);
-  connect(&frameSources_, &FrameSources::loadingFile, this,
-          [this](const QString& path) { frameView_->ShowLoadingFile(path); });
+  connect(&frameSources_, &FrameSources::loadingFile, this, &MainWindow::BeginLoadProgress);
+  connect(&frameSources_, &FrameSources::loadProgress, this, &MainWindow::ShowLoadProgress);
+  connect(&frameSources_, &FrameSources::loadCancelled, this, [this] {
+    loadProgress_.reset();
+    frameView_->ShowAgain();
+  });
   connect(&frameSources_, &FrameSources::loaded, this, &MainWindow::RefreshAfterLoad);
   connect(&frameSources_, &FrameSources::statusChanged, this,
           [this](const QString& text) { ShowFromStart(statusLine_, text); });
@@ -390,35 +409,75 @@ void MainWindow::ReadLimits(const core::Settings& settings) {
 void MainWindow::OpenTextFile() {
   const QString path = TheDesktop().ChooseLogFile(this);
   if (path.isEmpty()) return;  // a cancel leaves tables, the current log and the window alone
-  frameSources_.OpenLogFile(path);
+  OpenChosenLogFile(path);
 }
 
-void MainWindow::OpenChosenLogFile(const QString& path) { frameSources_.OpenLogFile(path); }
+void MainWindow::OpenChosenLogFile(const QString& path) {
+  frameSources_.OpenLogFile(LocalFileName(path));
+}
+
+void MainWindow::OpenLocalLogFile(const std::string& localPath) {
+  frameSources_.OpenLogFile(localPath);
+}
+
+void MainWindow::BeginLoadProgress(const QString& path, qint64 size) {
+  frameView_->ShowLoadingFile(path);
+  loadSize_ = size;
+  loadProgress_ = std::make_unique<QProgressDialog>(
+      QStringLiteral("Reading %1").arg(path), QStringLiteral("Cancel"), 0, ProgressSteps, this);
+  loadProgress_->setObjectName(QStringLiteral("loadProgress"));
+  loadProgress_->setWindowTitle(QStringLiteral("Open Text File"));
+  // Modal to this window: while it shows, nothing but Esc and Cancel reaches the window.
+  loadProgress_->setWindowModality(Qt::WindowModal);
+  loadProgress_->setMinimumDuration(ProgressShownAfterMs);
+  loadProgress_->setAutoReset(false);
+  loadProgress_->setAutoClose(false);
+  // The button and closing the dialog cancel; Esc rejects it, which cancels too.
+  connect(loadProgress_.get(), &QProgressDialog::canceled, &frameSources_,
+          &FrameSources::CancelLoad);
+  connect(loadProgress_.get(), &QProgressDialog::rejected, &frameSources_,
+          &FrameSources::CancelLoad);
+  loadProgress_->setValue(0);
+  eventsProcessed_.invalidate();
+}
+
+void MainWindow::ShowLoadProgress(qint64 bytesRead) {
+  if (!loadProgress_) return;
+  if (loadSize_ > 0) {
+    loadProgress_->setValue(
+        static_cast<int>(std::min(bytesRead, loadSize_) * ProgressSteps / loadSize_));
+  }
+  if (eventsProcessed_.isValid() && eventsProcessed_.elapsed() < EventsIntervalMs) return;
+  eventsProcessed_.start();
+  // Until the dialog shows, the user's input waits, so that nothing else starts in the middle of
+  // the load; once it shows, it is modal and takes that input itself.
+  QCoreApplication::processEvents(loadProgress_->isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+}
 
 void MainWindow::OpenRecentLog(const QString& path) {
-  if (!QFileInfo::exists(path)) {
-    ShowFromStart(statusLine_,
-                  path + QStringLiteral(" no longer exists: removed from Open Recent"));
+  const std::string localPath = LocalFileName(path);
+  if (!std::filesystem::exists(localPath)) {
+    ShowFromStart(statusLine_, ShownName(localPath) +
+                                   QStringLiteral(" no longer exists: removed from Open Recent"));
     recentLogs_.Remove(path);
     ShowRecentLogs();
     return;
   }
-  frameSources_.OpenLogFile(path);
+  frameSources_.OpenLogFile(localPath);
 }
 
 void MainWindow::ReloadLog() {
   if (frames_.LogPath().empty()) return;
-  frameSources_.OpenLogFile(QString::fromLocal8Bit(frames_.LogPath()));
+  frameSources_.OpenLogFile(frames_.LogPath());
 }
 
-// A log replaces the last one: the title names it, it heads the recent logs, and the value boxes
-// of channels 0 and 1 are emptied.
+// A log replaces the last one: the title names it and it heads the recent logs.
 void MainWindow::LogOpened(const QString& path) {
   setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" \u2014 ") + ProgramTitle);
   recentLogs_.Add(path);
   ShowRecentLogs();
   reloadAction_->setEnabled(true);
-  frameView_->ForgetFirstValues();
 }
 
 void MainWindow::ShowRecentLogs() {
@@ -548,6 +607,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // The common end of every load: the new frames on show and the chart redrawn for the channels
 // the selectors name.
 void MainWindow::RefreshAfterLoad() {
+  loadProgress_.reset();
   frameView_->ShowLoad();
   ShowChart();
 }
@@ -595,7 +655,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.first().isLocalFile()) return;
   event->acceptProposedAction();
-  OpenChosenLogFile(urls.first().toLocalFile());
+  OpenLocalLogFile(LocalFileName(urls.first()));
 }
 
 }  // namespace app

@@ -3,9 +3,11 @@
 // The main window: its controls at their fixed pixel places, its menus, the routing of its events
 // to the parts that handle them, and its start-up sequence.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ class QMenu;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -67,8 +70,11 @@ class MainWindow : public QMainWindow {
   // Where the capture saves its images and where the settings file was read.
   const WindowPaths& Paths() const { return paths_; }
 
-  // Opens `path` as if it had been chosen in the "Open Text File" dialog (command line, drop).
+  // Opens `path` as if it had been chosen in the "Open Text File" dialog; a name that is not
+  // UTF-8 is found again by LocalFileName.
   void OpenChosenLogFile(const QString& path);
+  // Opens the log whose name is the bytes `localPath` (the command line, a drop).
+  void OpenLocalLogFile(const std::string& localPath);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -106,6 +112,10 @@ class MainWindow : public QMainWindow {
   void BrowseTo(int position);
   bool IsInFrameView(const QObject* widget) const;
   void RefreshAfterLoad();
+  // A log load under way: the progress dialog (shown only for a long load, cancelled with Esc
+  // or its button, which stops the load) and the window's events processed now and then.
+  void BeginLoadProgress(const QString& path, qint64 size);
+  void ShowLoadProgress(qint64 bytesRead);
   void Capture();
   void ShowProblem(const QString& title, const QString& text);
   void ShowInfoWindow();
@@ -141,6 +151,9 @@ class MainWindow : public QMainWindow {
   std::optional<int> chosenChannel_;
   std::optional<int> addedChannel_;
   int wheelTurn_ = 0;  // wheel turn over the frame view not yet made into whole frames
+  std::unique_ptr<QProgressDialog> loadProgress_;  // while a log load runs
+  qint64 loadSize_ = 0;
+  QElapsedTimer eventsProcessed_;  // since the load last processed the window's events
   bool centred_ = false;
   QPointer<InfoWindow> infoWindow_;  // the one Info window while it is open
 };

@@ -1,60 +1,61 @@
 #include "app/screenshot_export.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QPixmap>
 #include <QProcess>
-#include <QSaveFile>
 #include <QWidget>
 
+#include "app/local_names.h"
 #include "core/file_paths.h"
+#include "core/output_file.h"
 #include "core/screenshot_names.h"
 
 namespace app {
 
-namespace {
-
-// Writes the bitmap whole or not at all; returns the reason of a failure, or an empty text.
-QString SaveBitmap(const QImage& image, const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  QImageWriter writer(&file, "bmp");
-  if (!writer.write(image)) {
-    file.cancelWriting();
-    return writer.errorString();
-  }
-  if (!file.commit()) return file.errorString();
+QString SaveImage(const QImage& image, const char* format, const std::string& localPath) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image)) return writer.errorString();
+  core::OutputFile file;
+  if (const auto problem = file.Open(localPath)) return ShownReason(*problem, localPath);
+  file.Write(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+  if (const auto problem = file.Commit()) return ShownReason(*problem, localPath);
   return {};
 }
-
-}  // namespace
 
 CaptureResult CaptureWindow(QWidget& clientArea, const std::string& imagePath,
                             const std::string& currentLog) {
   CaptureResult result;
   const std::string localBitmapPath = core::ImageFilePath(imagePath, currentLog);
-  const QString bitmapPath = QString::fromLocal8Bit(localBitmapPath);
+  const QString bitmapPath = ShownName(localBitmapPath);
   if (core::IsSameFile(localBitmapPath, currentLog)) {
     result.problem = QStringLiteral("%1 is the log file itself; the picture is not saved over it.")
                          .arg(bitmapPath);
     return result;
   }
-  const QString reason = SaveBitmap(clientArea.grab().toImage(), bitmapPath);
+  const QString reason = SaveImage(clientArea.grab().toImage(), "bmp", localBitmapPath);
   if (!reason.isEmpty()) {
     result.problem = QStringLiteral("%1 cannot be saved: %2").arg(bitmapPath, reason);
     return result;
   }
   result.savedBitmap = bitmapPath;
 
+  // The converter's arguments cross into Qt as text: a name that is not UTF-8 does not reach it
+  // intact, and it then fails on its own (the bitmap stays).
   QStringList arguments;
   for (const std::string& argument : core::ConverterArguments(localBitmapPath)) {
-    arguments << QString::fromLocal8Bit(argument);
+    arguments << QFile::decodeName(QByteArray::fromStdString(argument));
   }
   if (!QProcess::startDetached(QString::fromLatin1(core::ConverterProgram), arguments)) {
     result.problem = QStringLiteral("nconvert.exe not found");
     result.problemIcon = QMessageBox::Information;
     return result;
   }
-  result.convertedImage = QString::fromLocal8Bit(core::ConvertedImagePath(localBitmapPath));
+  result.convertedImage = ShownName(core::ConvertedImagePath(localBitmapPath));
   return result;
 }
 

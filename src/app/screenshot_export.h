@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 
+class QImage;
 class QWidget;
 
 namespace app {
@@ -18,6 +19,12 @@ struct CaptureResult {
   QString problem;         // what went wrong, for a message box; empty when nothing did
   QMessageBox::Icon problemIcon = QMessageBox::Warning;
 };
+
+// Writes `image` in the QImageWriter format `format` ("bmp", "png") to the file `localPath`
+// (bytes) through core::OutputFile: a regular file whole or not at all, never a temporary name
+// left; a device or FIFO straight into. Returns the reason of a failure (ShownReason), or an empty
+// text.
+QString SaveImage(const QImage& image, const char* format, const std::string& localPath);
 
 // Grabs `clientArea` and saves it as a BMP at ImageFilePath(imagePath, currentLog), then starts
 // the converter on it without waiting. Refusals and failures come back as the problem: an image

@@ -10,10 +10,14 @@ enum class ProblemKind {
   IsTheLog,   // an output would replace the log it is made from; nothing was written
   IsAnInput,  // an output would replace another file its command reads; nothing was written
   NotOpen,    // an output was finished that was never opened
+  NotAFile,   // the path is not a kind of file the reader takes (a device, a FIFO); nothing read
+  Shrank,     // the file became shorter while it was read: what was read is not the whole of it
 };
 
 // A file operation that failed: the path it concerned, the reason in words, and its kind. The
-// window shows it in a message box or the status line, the command line prints it.
+// window shows it in a message box or the status line, the command line prints it. The reason of
+// a System problem is the system's noun phrase ("No such file or directory"); that of every other
+// kind says what the path is or did, so that "<path> <reason>" reads as a sentence.
 struct FileProblem {
   std::string Path;
   std::string Reason;

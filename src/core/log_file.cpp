@@ -37,7 +37,7 @@ std::optional<FileProblem> LogFileReader::Open(const std::string& path, Acceptin
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode) &&
       !(S_ISFIFO(status.st_mode) && accepting == Accepting::Pipes)) {
-    return FileProblem{path, std::string(refused)};
+    return FileProblem{path, std::string(refused), ProblemKind::NotAFile};
   }
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer before anything can be checked.
   descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -53,7 +53,7 @@ std::optional<FileProblem> LogFileReader::Open(const std::string& path, Acceptin
     ::close(descriptor_);
     descriptor_ = blocking;
   } else if (!regularFile_) {
-    return FileProblem{path, std::string(refused)};
+    return FileProblem{path, std::string(refused), ProblemKind::NotAFile};
   }
   sizeAtOpen_ = regularFile_ ? static_cast<std::uint64_t>(status.st_size) : 0;
   block_.resize(BlockSize);
@@ -81,7 +81,7 @@ std::optional<FileProblem> LogFileReader::CheckNotShorter() const {
   // A file that had no size at the start (as those under /proc report) is not held to one.
   const auto size = static_cast<std::uint64_t>(status.st_size);
   if (bytesRead_ < sizeAtOpen_ || (sizeAtOpen_ > 0 && size < bytesRead_)) {
-    return FileProblem{path_, std::string(ShrankReason)};
+    return FileProblem{path_, std::string(ShrankReason), ProblemKind::Shrank};
   }
   return std::nullopt;
 }

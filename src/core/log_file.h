@@ -34,18 +34,23 @@ class LogFileReader {
   // Opens the file and reads its first block, so that a file that cannot be read at all (missing,
   // no rights, a folder, not a file) is known before anything else happens; the open never waits
   // for a FIFO's writer when pipes are not accepted. An empty file is no problem. Problems: the
-  // system's reason ("Is a directory" for a folder), or "is not a regular file" (RegularFilesOnly)
-  // and "is neither a regular file nor a pipe" (Pipes) for anything else that is refused.
+  // system's reason ("Is a directory" for a folder), or, of kind NotAFile, "is not a regular
+  // file" (RegularFilesOnly) and "is neither a regular file nor a pipe" (Pipes) for anything else
+  // that is refused.
   std::optional<FileProblem> Open(const std::string& path,
                                   Accepting accepting = Accepting::RegularFilesOnly);
 
+  // The size of the opened regular file when it was opened; 0 for a pipe.
+  std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
+
   // Reports the frame text of every frame line of the opened file to `sink`, to the end of the
   // file. On a read error the frames before it have reached the sink and the problem is returned.
-  // A regular file that ends up shorter than what was read, or ends before the size it had at
-  // Open, changed under the reader: that is a problem too ("became shorter while it was read"),
-  // after the frames read. `onBlock`, when given, is told the number of bytes read so far after
-  // each block; when it returns false the reading stops there, without ending the last line and
-  // without a problem (the caller knows why it asked).
+  // A regular file that ends before the size it had at Open, or (when it had a size then: files
+  // under /proc have none) ends up shorter than what was read, changed under the reader: that is
+  // a problem too, of kind Shrank ("became shorter while it was read"), after the frames read.
+  // `onBlock`, when given, is told the number of bytes read so far after each block; when it
+  // returns false the reading stops there, without ending the last line and without a problem
+  // (the caller knows why it asked).
   std::optional<FileProblem> ScanInto(FrameTextSink& sink,
                                       const std::function<bool(std::uint64_t)>& onBlock = {});
 
