@@ -646,6 +646,24 @@ class TestWindow : public QObject {
     QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) <= room);
   }
 
+  // A log cut short while the window reads it: what was read stays on show, the message says
+  // what happened, and no report of part of the log passes for the whole.
+  void aLogThatShrinksWhileReadIsSaidAndNotReported() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("big.txt");
+    QVERIFY(WriteAll(log, ("12:00 " + ExampleFrame + "\r\n").toLatin1().repeated(100'000)));
+    Window window;
+    // Runs when the load first lets the window process its events, after its first block.
+    QTimer::singleShot(0, &window.Main(), [&log] { QFile::resize(log, 0); });
+    window.Open(log);
+    QCOMPARE(desktop_.messages,
+             QStringList{"Open Text File: " + log + " became shorter while it was read"});
+    QVERIFY(window.Main().Frames().Count() > 0);
+    QCOMPARE(window.Text("statusLine").section("; ", 0, 0),
+             "The report " + dir.filePath("big.tlm") + " was not written");
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.txt"});
+  }
+
   // A frame line far longer than a screen: the raw-line box shows its first 64 KiB and "…", the
   // report beside the log holds it whole.
   void aLongFrameLineIsShownCutAndReportedWhole() {
