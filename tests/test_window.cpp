@@ -493,6 +493,17 @@ class TestWindow : public QObject {
   }
 
   // Tab in the paste box moves the focus on, as in a form: nothing is typed, nothing reloaded.
+  // "DISCHARGING 7.7-7.3V" is wider than the narrow state box: the box shows the text's start.
+  void aStateTooWideForItsBoxShowsItsStart() {
+    Window window;
+    QString frame = ExampleFrame;
+    frame.replace(frame.size() - 8, 2, "03");  // charge state 3
+    window.Child<QPlainTextEdit>("pasteBox")->setPlainText(frame);
+    QLineEdit* charge = window.ValueBox(28);
+    QCOMPARE(charge->text(), QString("DISCHARGING 7.7-7.3V"));
+    QCOMPARE(charge->cursorPosition(), 0);
+  }
+
   void tabInThePasteBoxMovesTheFocus() {
     Window window;
     window.Main().show();

@@ -15,9 +15,12 @@ namespace app {
 
 namespace {
 
-// Setting the same text again would still repaint and move the cursor; skip it.
+// Setting the same text again would still repaint; skip it. A text wider than its box shows its
+// start ("DISCHARGING 7.7-7.3" of "DISCHARGING 7.7-7.3V" in the narrow state box), not its end.
 void SetText(QLineEdit* box, const QString& text) {
-  if (box->text() != text) box->setText(text);
+  if (box->text() == text) return;
+  box->setText(text);
+  box->setCursorPosition(0);
 }
 
 void SetTextColour(QLineEdit* box, const QColor& colour) {
