@@ -278,6 +278,29 @@ class TestDecoding : public QObject {
     QVERIFY(record.Line.empty());
   }
 
+  // A frame text with all its digits is read byte by byte, a shorter one digit by digit: both
+  // readings agree on every field whose digits are all there (47 characters lack the last digit,
+  // which only channels 24-27 read).
+  void fullAndShortTextsReadAlike() {
+    std::mt19937 random(4711);
+    const std::string_view characters = "0123456789ABCDEFabcdef xG";
+    for (int i = 0; i < 20000; ++i) {
+      std::string text = Marker;
+      for (std::size_t at = text.size(); at < DecodedFrameTextLength; ++at) {
+        // Mostly pages 0-3, so that channels are read.
+        text += at == 20 ? '0' : at == 21 ? "0123"[random() % 4] : characters[random() % 25];
+      }
+      const RawFrame full = ReadRawFrame(text);
+      const RawFrame cut = ReadRawFrame(std::string_view(text).substr(0, text.size() - 1));
+      QCOMPARE(cut.BusTime, full.BusTime);
+      QCOMPARE(cut.Page, full.Page);
+      for (int k = 0, channel = full.Page; channel < ChannelCount; ++k, channel += 4) {
+        if (channel >= 24 && channel <= 27) continue;
+        QCOMPARE(cut.Fields[static_cast<std::size_t>(k)], full.Fields[static_cast<std::size_t>(k)]);
+      }
+    }
+  }
+
   void decodeKeepsChannelsOfOtherPages() {
     FrameRecord record;
     DecodeFrame(ExampleFrame, record);

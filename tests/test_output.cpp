@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -168,6 +169,25 @@ class TestOutput : public QObject {
                 .arg(value, 0, 'g', 17)
                 .arg(QString::fromStdString(text), QString::fromStdString(reference(value)))));
       }
+    }
+  }
+
+  // Integers of every length, both signs and the extremes, as std::to_chars writes them.
+  void integerText() {
+    std::vector<std::int64_t> values{0, std::numeric_limits<std::int64_t>::min(),
+                                     std::numeric_limits<std::int64_t>::max()};
+    for (std::int64_t power = 1; power <= 1'000'000'000'000'000'000; power *= 10) {
+      for (const std::int64_t near : {power - 1, power, power + 1}) {
+        values.push_back(near);
+        values.push_back(-near);
+      }
+    }
+    for (const std::int64_t value : values) {
+      std::array<char, 24> expected{};
+      const auto end = std::to_chars(expected.data(), expected.data() + expected.size(), value);
+      std::string text;
+      core::AppendInteger(text, value);
+      QCOMPARE(text, std::string(expected.data(), end.ptr));
     }
   }
 

@@ -34,29 +34,71 @@ std::uint32_t FieldValue(std::string_view frameText, int firstByte, int byteCoun
   return value;
 }
 
+// The 17 decoded bytes of a frame text that holds all their digits.
+std::array<std::uint32_t, DecodedFrameBytes> FullBytes(std::string_view frameText) {
+  std::array<std::uint32_t, DecodedFrameBytes> bytes{};
+  const char* digits = frameText.data() + FrameMarker.size();
+  for (std::size_t byte = 0; byte < bytes.size(); ++byte) {
+    bytes[byte] = DigitValue(digits[2 * byte]) * 16 + DigitValue(digits[2 * byte + 1]);
+  }
+  return bytes;
+}
+
 }  // namespace
 
-int DecodeFrame(std::string_view frameText, FrameRecord& record) {
-  record.BusTime = static_cast<std::int32_t>(FieldValue(frameText, 0, 3));
-  const int page = FramePage(frameText);
-  if (page != 0) {
+RawFrame ReadRawFrame(std::string_view frameText) {
+  RawFrame raw;
+  if (frameText.size() >= DecodedFrameTextLength) {
+    // Every digit is there: the fields are the bytes themselves, little-endian. (FieldValue
+    // gives the same numbers, digit by digit.)
+    const auto bytes = FullBytes(frameText);
+    raw.BusTime = static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16);
+    raw.Page = static_cast<int>(bytes[3]);
+    if (raw.Page > 3) return raw;
+    for (int k = 0, channel = raw.Page; channel < ChannelCount; ++k, channel += 4) {
+      const ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
+      const std::uint32_t low = bytes[info.FirstByte];
+      raw.Fields[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(
+          info.ByteCount == 1 ? low : low | bytes[info.FirstByte + 1u] << 8);
+    }
+    return raw;
+  }
+  raw.BusTime = static_cast<std::int32_t>(FieldValue(frameText, 0, 3));
+  raw.Page = static_cast<int>(FieldValue(frameText, 3, 1));
+  if (raw.Page > 3) return raw;
+  for (int k = 0, channel = raw.Page; channel < ChannelCount; ++k, channel += 4) {
+    const ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
+    raw.Fields[static_cast<std::size_t>(k)] =
+        static_cast<std::uint16_t>(FieldValue(frameText, info.FirstByte, info.ByteCount));
+  }
+  return raw;
+}
+
+ChannelValue ChannelValueOf(int channel, std::uint32_t raw) {
+  const ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
+  if (info.Kind == ValueKind::Raw) return static_cast<std::int32_t>(raw);
+  // Two rounded steps, as the calibration is defined: raw * factor, then + offset.
+  const double scaled = static_cast<double>(raw) * info.Factor;
+  return scaled + info.Offset;
+}
+
+void ApplyRawFrame(const RawFrame& raw, FrameRecord& record) {
+  record.BusTime = raw.BusTime;
+  if (raw.Page != 0) {
     record.Values[PowerMngmtChannel] = NotInPage;
     record.Values[BatteryChargeChannel] = NotInPage;
   }
-  if (page > 3) return page;
-  for (int channel = page; channel < ChannelCount; channel += 4) {
-    const ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
-    const std::uint32_t raw = FieldValue(frameText, info.FirstByte, info.ByteCount);
-    ChannelValue& value = record.Values[static_cast<std::size_t>(channel)];
-    if (info.Kind == ValueKind::Calibrated) {
-      // Two rounded steps, as the calibration is defined: raw * factor, then + offset.
-      const double scaled = static_cast<double>(raw) * info.Factor;
-      value = scaled + info.Offset;
-    } else {
-      value = static_cast<std::int32_t>(raw);
-    }
+  if (raw.Page > 3) return;
+  for (int k = 0, channel = raw.Page; channel < ChannelCount; ++k, channel += 4) {
+    record.Values[static_cast<std::size_t>(channel)] =
+        ChannelValueOf(channel, raw.Fields[static_cast<std::size_t>(k)]);
   }
-  return page;
+}
+
+int DecodeFrame(std::string_view frameText, FrameRecord& record) {
+  const RawFrame raw = ReadRawFrame(frameText);
+  ApplyRawFrame(raw, record);
+  return raw.Page;
 }
 
 int FramePage(std::string_view frameText) { return static_cast<int>(FieldValue(frameText, 3, 1)); }

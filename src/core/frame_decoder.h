@@ -2,6 +2,7 @@
 
 // Turns one frame text (a line cut to begin at the frame marker) into a decoded frame.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -31,5 +32,28 @@ int DecodeFrame(std::string_view frameText, FrameRecord& record);
 
 // The data page of `frameText` (0..255), as DecodeFrame reads it: byte 3, 0 when it is missing.
 int FramePage(std::string_view frameText);
+
+// The most channels one data page carries: page 0 carries channels 0, 4, ..., 28.
+inline constexpr int ChannelsPerPage = (ChannelCount + 3) / 4;
+
+// The numbers a frame text holds before calibration, read as DecodeFrame reads them.
+struct RawFrame {
+  std::int32_t BusTime = 0;
+  int Page = 0;  // 0..255
+  // On pages 0-3, Fields[k] is the raw field of channel Page + 4k (every field is at most two
+  // bytes); other pages carry none, and fields past the page's last channel are 0.
+  std::array<std::uint16_t, ChannelsPerPage> Fields{};
+};
+
+// The raw numbers of `frameText`, the digits as DecodeFrame reads them.
+RawFrame ReadRawFrame(std::string_view frameText);
+
+// The value channel `channel` takes from its raw field `raw`: the raw number itself, or calibrated
+// (raw * Factor, then + Offset, two rounded steps) where the channel table says so.
+ChannelValue ChannelValueOf(int channel, std::uint32_t raw);
+
+// What DecodeFrame does with a frame text's raw numbers: BusTime, the page's channels, NotInPage
+// in channels 20 and 28 on every page but 0; every other value of `record` stays as it was.
+void ApplyRawFrame(const RawFrame& raw, FrameRecord& record);
 
 }  // namespace core

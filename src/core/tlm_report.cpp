@@ -1,7 +1,8 @@
 #include "core/tlm_report.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/bus_time_text.h"
 #include "core/file_paths.h"
@@ -42,34 +43,63 @@ constexpr std::size_t TailRoomBesidesValues = [] {
          2 * LineEnd.size();
 }();
 
+// The fixed texts of a block's tail for one data page: everything after the bus-time text that
+// is not a value, and the channels whose values stand between them.
+struct PageTail {
+  std::vector<int> Channels;
+  std::vector<std::string> Texts;  // Texts[i] comes before the value of Channels[i], the last after
+};
+
+// The tails of pages 0 to 28 and, last, the tail of the pages that list no channel.
+const std::vector<PageTail>& PageTails() {
+  static const std::vector<PageTail> tails = [] {
+    std::vector<PageTail> all;
+    for (int page = 0; page <= core::ChannelCount; ++page) {
+      PageTail tail;
+      std::string text = "]";
+      text.append(LineEnd).append(LineEnd);
+      // Only the page's first six indices that exist: a page number from 9 up would run past the
+      // last channel, so its block lists fewer (or no) channels rather than invented ones.
+      for (int step = 0; step < ChannelsPerBlock; ++step) {
+        const int index = page + step * ChannelStep;
+        if (index >= core::ChannelCount) break;
+        const core::ChannelInfo& channel = core::Channels[static_cast<std::size_t>(index)];
+        text.append(channel.Name).append(ChannelSeparator);
+        tail.Channels.push_back(index);
+        tail.Texts.push_back(std::exchange(text, {}));
+        // A blank also before an empty unit, so such a line ends with a blank.
+        text.append(" ").append(channel.Unit).append(LineEnd);
+      }
+      text.append(LineEnd).append(RuleWidth, '-').append(LineEnd).append(LineEnd);
+      tail.Texts.push_back(std::move(text));
+      all.push_back(std::move(tail));
+    }
+    return all;
+  }();
+  return tails;
+}
+
 // The tail of AppendTlmFrameTail, each value written by `writeValue(at, value)` into room for
-// `valueRoom` bytes. Written in place into room for the longest tail, then cut back.
+// `valueRoom` bytes. Written in place into room for the longest tail, then cut back: the fixed
+// texts between the values come ready-made for the page.
 template <typename WriteValue>
 void AppendTail(std::string& out, const core::FrameRecord& record, int page, std::size_t valueRoom,
                 WriteValue&& writeValue) {
+  const std::vector<PageTail>& tails = PageTails();
+  const PageTail& tail =
+      tails[page >= 0 && page < core::ChannelCount ? static_cast<std::size_t>(page)
+                                                   : tails.size() - 1];
   const std::size_t room = TailRoomBesidesValues + ChannelsPerBlock * valueRoom;
   core::AppendWritten(out, room, [&](char* at) {
     at = WriteText(at, BusTimeLabel);
     at = WriteInteger(at, record.BusTime);
     at = WriteText(at, SecondsUnit);
     at = core::WriteBusTime(at, record.BusTime);
-    *at++ = ']';
-    at = WriteText(WriteText(at, LineEnd), LineEnd);
-    // Only the page's first six indices that exist: a page number from 9 up would run past the
-    // last channel, so its block lists fewer (or no) channels rather than invented ones.
-    for (int step = 0; step < ChannelsPerBlock; ++step) {
-      const int index = page + step * ChannelStep;
-      if (index < 0 || index >= core::ChannelCount) continue;
-      const auto slot = static_cast<std::size_t>(index);
-      const core::ChannelInfo& channel = core::Channels[slot];
-      at = WriteText(WriteText(at, channel.Name), ChannelSeparator);
-      at = writeValue(at, record.Values[slot]);
-      *at++ = ' ';  // also before an empty unit, so such a line ends with a blank
-      at = WriteText(WriteText(at, channel.Unit), LineEnd);
+    for (std::size_t i = 0; i < tail.Channels.size(); ++i) {
+      at = WriteText(at, tail.Texts[i]);
+      at = writeValue(at, record.Values[static_cast<std::size_t>(tail.Channels[i])]);
     }
-    at = WriteText(at, LineEnd);
-    std::memset(at, '-', RuleWidth);
-    return WriteText(WriteText(at + RuleWidth, LineEnd), LineEnd);
+    return WriteText(at, tail.Texts.back());
   });
 }
 

@@ -181,19 +181,19 @@ char* WriteDouble(char* at, double value, std::string_view decimalSeparator) {
 
 }  // namespace
 
-char* WriteText(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
 char* WriteInteger(char* at, std::int64_t value) {
   std::uint64_t magnitude = static_cast<std::uint64_t>(value);
   if (value < 0) {
     *at++ = '-';
     magnitude = ~magnitude + 1;  // also right for the most negative value
   }
-  int count = 1;
-  for (std::uint64_t rest = magnitude; rest >= 10; rest /= 10) ++count;
+  if (magnitude < 100) {  // the usual case in a report: hours, minutes, small readings
+    if (magnitude >= 10) *at++ = DigitPairs[magnitude * 2];
+    *at++ = DigitPairs[magnitude * 2 + 1];
+    return at;
+  }
+  int count = 3;
+  for (std::uint64_t limit = 1000; count < 20 && magnitude >= limit; limit *= 10) ++count;
   WriteDigits(at, magnitude, count);
   return at + count;
 }

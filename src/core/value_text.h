@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,10 @@ char* WriteValueText(char* at, const core::ChannelValue& value, std::string_view
 char* WriteInteger(char* at, std::int64_t value);
 
 // Copies `text` to `at` and returns the end of the copy.
-char* WriteText(char* at, std::string_view text);
+inline char* WriteText(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
 
 // Writes value texts as WriteValueText does with one decimal separator, for writers of many
 // values. It remembers the texts of the doubles it wrote last: a telemetry channel's reading
