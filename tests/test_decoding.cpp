@@ -51,11 +51,13 @@ QStringList PresentValues(const FrameRecord& record) {
   return values;
 }
 
-// Collects the frame texts a LogScanner reports.
+// Collects the frame texts a LogScanner reports and where each starts.
 struct CollectingSink final : FrameTextSink {
   std::vector<std::string> frames;
+  std::vector<std::uint64_t> starts;
   std::string current;
   int pieces = 0;
+  void FrameStart(std::uint64_t textOffset) override { starts.push_back(textOffset); }
   void FramePiece(std::string_view piece) override {
     current.append(piece);
     ++pieces;
@@ -66,6 +68,8 @@ struct CollectingSink final : FrameTextSink {
   }
 };
 
+// The frame texts of `bytes` fed to one scanner in blocks of `blockSize`, each checked to stand in
+// `bytes` where the scanner says it starts.
 std::vector<std::string> ScanInBlocks(const std::string& bytes, std::size_t blockSize) {
   CollectingSink sink;
   LogScanner scanner(sink);
@@ -73,6 +77,14 @@ std::vector<std::string> ScanInBlocks(const std::string& bytes, std::size_t bloc
     scanner.Feed(std::string_view(bytes).substr(at, blockSize));
   }
   scanner.Finish();
+  const bool placed = [&] {
+    if (sink.starts.size() != sink.frames.size()) return false;
+    for (std::size_t i = 0; i < sink.frames.size(); ++i) {
+      if (bytes.compare(sink.starts[i], sink.frames[i].size(), sink.frames[i]) != 0) return false;
+    }
+    return true;
+  }();
+  if (!placed) return {"(a frame is not where the scanner says it starts)"};
   return sink.frames;
 }
 
@@ -94,14 +106,18 @@ QByteArray Utf16(const QString& text, bool littleEndian) {
   return bytes;
 }
 
-// Takes the frames of the blocks it is given and adds them to a shared list when delivered. It
-// also notes the most bytes it was fed between two deliveries.
+// Takes the frames of the blocks it is given and adds them to a shared list when delivered, each
+// as "<where it starts in the log>:<its text>". It also notes the most bytes it was fed between
+// two deliveries.
 class CollectingWork final : public BlockWork, FrameTextSink {
  public:
   CollectingWork(std::vector<std::string>& delivered, std::size_t& mostHeld)
       : delivered_(delivered), mostHeld_(mostHeld) {}
 
   FrameTextSink& Frames() override { return *this; }
+  void FrameStart(std::uint64_t textOffset) override {
+    current_ = std::to_string(textOffset) + ":";
+  }
   void FramePiece(std::string_view piece) override {
     current_.append(piece);
     held_ += piece.size();
@@ -455,8 +471,17 @@ class TestDecoding : public QObject {
     QTemporaryDir dir;
     const std::string path = dir.filePath("beacon.txt").toStdString();
     std::ofstream(path, std::ios::binary) << bytes;
-    const std::vector<std::string> expected =
-        ScanInBlocks(bytes, std::max<std::size_t>(bytes.size(), 1));
+    // Each frame where it stands in the log and its text, from one scanner.
+    std::vector<std::string> expected;
+    {
+      CollectingSink sink;
+      LogScanner scanner(sink);
+      scanner.Feed(bytes);
+      scanner.Finish();
+      for (std::size_t i = 0; i < sink.frames.size(); ++i) {
+        expected.push_back(std::to_string(sink.starts[i]) + ":" + sink.frames[i]);
+      }
+    }
     for (int threads : {1, 2, 3}) {
       LogFileReader reader;
       QVERIFY(!reader.Open(path).has_value());
@@ -557,7 +582,7 @@ class TestDecoding : public QObject {
     QTest::newRow("default limit of 999") << DefaultFrameLimit << 1005;
     QTest::newRow("a limit of 3") << 3 << 5;
     QTest::newRow("exactly the limit") << 3 << 3;
-    QTest::newRow("a limit of 0 stores nothing") << 0 << 2;
+    QTest::newRow("no limit stores every frame") << NoFrameLimit << 1200;
   }
   void loadStopsAtTheLimit() {
     QFETCH(int, limit);
@@ -570,7 +595,7 @@ class TestDecoding : public QObject {
     }
     FrameTable table(limit);
     const LoadTally tally = table.LoadPastedText(text);
-    const int stored = std::min(limit, lines);
+    const int stored = limit == NoFrameLimit ? lines : std::min(limit, lines);
     QCOMPARE(tally.Stored, stored);
     QCOMPARE(tally.NotStored, std::int64_t{lines - stored});
     QCOMPARE(table.Count(), stored);
@@ -593,6 +618,88 @@ class TestDecoding : public QObject {
     QCOMPARE(stored.frames, (std::vector<std::string>{Marker + "0A0000", Marker + "0B000003"}));
     QCOMPARE(table.Frame(1).BusTime, 10);
     QCOMPARE(table.Frame(2).Line, Marker + "0B000003");
+  }
+
+  // The table keeps a frame small and gives back what DecodeFrame makes of its text: every page,
+  // short texts, characters that are no digits.
+  void tableGivesBackWhatDecodeFrameGives() {
+    std::mt19937 random(99);
+    const std::string_view characters = "0123456789ABCDEFabcdef x";
+    std::vector<std::string> texts;
+    FrameTable table(NoFrameLimit);
+    table.BeginLoad();
+    for (int i = 0; i < 5000; ++i) {
+      std::string text = Marker;
+      const std::size_t digits = random() % 8 == 0 ? random() % 40 : 34 + random() % 10;
+      for (std::size_t d = 0; d < digits; ++d) {
+        // The page's digits favour pages 0-3, which carry channels.
+        text += d == 6 && random() % 4 != 0 ? '0' : characters[random() % characters.size()];
+      }
+      QVERIFY(table.Append(text).has_value());
+      texts.push_back(text);
+    }
+    for (int number = 1; number <= table.Count(); ++number) {
+      const std::string& text = texts[static_cast<std::size_t>(number - 1)];
+      FrameRecord decoded;
+      const int page = DecodeFrame(text, decoded);
+      const FrameRecord stored = table.Frame(number);
+      QCOMPARE(stored.Line, text);
+      QCOMPARE(stored.BusTime, decoded.BusTime);
+      QCOMPARE(table.BusTime(number), decoded.BusTime);
+      QCOMPARE(table.Page(number), page);
+      for (int channel = 0; channel < ChannelCount; ++channel) {
+        const ChannelValue& expected = decoded.Values[static_cast<std::size_t>(channel)];
+        QCOMPARE(Describe(stored.Values[static_cast<std::size_t>(channel)]), Describe(expected));
+        QCOMPARE(Describe(table.Value(number, channel)), Describe(expected));
+      }
+    }
+  }
+
+  // A frame loaded from a log keeps its place in the file and reads its line back from there, so
+  // a changed log gives no line (never another frame's); its values stay. A UTF-16 log, whose
+  // text is not its bytes, keeps its lines.
+  void loadedLinesAreReadBackFromTheLog_data() {
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<bool>("utf16");
+    QTest::newRow("plain bytes") << QByteArray() << false;
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") << false;
+    QTest::newRow("UTF-16 little-endian") << QByteArray("\xFF\xFE") << true;
+  }
+  void loadedLinesAreReadBackFromTheLog() {
+    QFETCH(QByteArray, mark);
+    QFETCH(bool, utf16);
+    const QStringList frames{QString::fromLatin1(ExampleFrame) + " tail",
+                             QString::fromStdString(Marker) + "0000000264000A00032C01E80307000900",
+                             QString::fromStdString(Marker) + "01000004"};
+    const QString text = "# log\r\n12:00 " + frames[0] + "\n" + frames[1] + "\r" + frames[2];
+    QTemporaryDir dir;
+    const QString path = dir.filePath("beacon.txt");
+    QVERIFY(test_support::WriteAll(path, mark + (utf16 ? Utf16(text, true) : text.toLatin1())));
+
+    FrameTable table;
+    table.SetLogPath(path.toStdString());
+    LogFileReader reader;
+    QVERIFY(!reader.Open(path.toStdString()).has_value());
+    FrameTableLoader loader(table, nullptr, &reader);
+    QVERIFY(!reader.ScanInto(loader).has_value());
+    QCOMPARE(table.Count(), 3);
+    for (int number = 1; number <= 3; ++number) {
+      QCOMPARE(QString::fromStdString(table.Frame(number).Line), frames[number - 1]);
+    }
+
+    // The log rewritten under the table, as long as before: the frames stay, lines read from it
+    // only where they are still there.
+    QByteArray changed = mark + (utf16 ? Utf16(text, true) : text.toLatin1());
+    changed.replace(utf16 ? Utf16("0264", true) : QByteArray("0264"),
+                    utf16 ? Utf16("0364", true) : QByteArray("0364"));
+    QVERIFY(test_support::WriteAll(path, changed));
+    QCOMPARE(QString::fromStdString(table.Frame(1).Line), frames[0]);
+    QCOMPARE(QString::fromStdString(table.Frame(2).Line), utf16 ? frames[1] : QString());
+    QCOMPARE(table.Frame(2).BusTime, 0);
+    QCOMPARE(table.Page(2), 2);
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(QString::fromStdString(table.Frame(3).Line), utf16 ? frames[2] : QString());
+    QCOMPARE(table.Frame(3).BusTime, 1);
   }
 
   // The table keeps the start of a long line, marked cut, however the line comes in pieces;

@@ -166,6 +166,28 @@ class TestTexts : public QObject {
              button);
   }
 
+  void maxFramesSetting_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("maxFrames");  // -1 when not set
+    QTest::newRow("not given") << QByteArray("SCREENSHOT=YES") << -1;
+    QTest::newRow("a number") << QByteArray("MAX_FRAMES=5000") << 5000;
+    QTest::newRow("lower case, blanks around") << QByteArray("max_frames =  20 ") << 20;
+    QTest::newRow("0 is no limit") << QByteArray("MAX_FRAMES=0") << 0;
+    QTest::newRow("beyond what a load counts")
+        << QByteArray("MAX_FRAMES=99999999999999999999999") << 2147483647;
+    QTest::newRow("a sign is no number") << QByteArray("MAX_FRAMES=-1") << -1;
+    QTest::newRow("words are ignored") << QByteArray("MAX_FRAMES=all") << -1;
+    QTest::newRow("empty is ignored") << QByteArray("MAX_FRAMES=") << -1;
+    QTest::newRow("an ignored line keeps the line before")
+        << QByteArray("MAX_FRAMES=30\nMAX_FRAMES=1e6") << 30;
+  }
+  void maxFramesSetting() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, maxFrames);
+    const core::Settings settings = core::ParseSettings(file.toStdString());
+    QCOMPARE(settings.MaxFrames.value_or(-1), maxFrames);
+  }
+
   // "DIR/" stands for a temporary folder that holds conf.ini and, where told, limits.csv.
   void limitsFileOfTheSettings_data() {
     QTest::addColumn<QByteArray>("settings");

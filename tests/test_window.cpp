@@ -612,46 +612,69 @@ class TestWindow : public QObject {
     QCOMPARE(window.ValueTexts(), before);
   }
 
-  // One load holds 999 frames; the frame lines beyond are counted in the status line, after the
-  // report that was written of the frames loaded, and the log is left as it was.
+  // One load holds 999 frames unless MAX_FRAMES says otherwise (0: every frame); the frame lines
+  // beyond are counted in the status line, after the report that was written of the frames
+  // loaded, with where the limit is set, and the log is left as it was. Without a limit the
+  // browser and the counter reach the last frame.
   void framesBeyondOneLoadAreCountedInTheStatusLine_data() {
+    QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("reportOn");
-    QTest::addColumn<QString>("status");  // <folder> stands for the log's folder
+    QTest::addColumn<int>("stored");
+    // <folder> stands for the log's folder, <settings> for the settings file's path.
+    QTest::addColumn<QString>("status");
+    const QString limitSet = " MAX_FRAMES=N in <settings> sets the limit (0 for none).";
     QTest::newRow("one frame line past the limit")
-        << 1000 << true
+        << QByteArray() << 1000 << true << 999
         << "999 frames saved to <folder>/big.tlm; 1 frame line of <folder>/big.txt was not "
-           "loaded: one load holds at most 999 frames.";
+           "loaded: one load holds at most 999 frames." +
+               limitSet;
     QTest::newRow("four frame lines past the limit, no report")
-        << 1003 << false
+        << QByteArray() << 1003 << false << 999
         << "4 frame lines of <folder>/big.txt were not loaded: one load holds at most 999 "
-           "frames.";
+           "frames." +
+               limitSet;
     QTest::newRow("a log of 100000 frame lines")
-        << 100'000 << true
+        << QByteArray() << 100'000 << true << 999
         << "999 frames saved to <folder>/big.tlm; 99001 frame lines of <folder>/big.txt were not "
-           "loaded: one load holds at most 999 frames.";
+           "loaded: one load holds at most 999 frames." +
+               limitSet;
+    QTest::newRow("MAX_FRAMES=20")
+        << QByteArray("MAX_FRAMES=20\r\n") << 100 << true << 20
+        << "20 frames saved to <folder>/big.tlm; 80 frame lines of <folder>/big.txt were not "
+           "loaded: one load holds at most 20 frames." +
+               limitSet;
+    QTest::newRow("MAX_FRAMES=0 loads every frame, the browser past 32767")
+        << QByteArray("max_frames = 0\n") << 40'000 << true << 40'000
+        << "40000 frames saved to <folder>/big.tlm";
   }
   void framesBeyondOneLoadAreCountedInTheStatusLine() {
+    QFETCH(QByteArray, settings);
     QFETCH(int, lines);
     QFETCH(bool, reportOn);
+    QFETCH(int, stored);
     QFETCH(QString, status);
     QTemporaryDir dir;
     const QString log = dir.filePath("big.txt");
     const QByteArray line = "12:00 " + (ExampleFrame + "\r\n").toLatin1();
     QVERIFY(WriteAll(log, line.repeated(lines)));
     const Snapshot before(log);
-    Window window;
+    Window window(settings);
     if (!reportOn) window.Action("writeReportAction")->trigger();
     window.Open(log);
     QVERIFY(desktop_.messages.isEmpty());
-    QCOMPARE(window.Main().Frames().Count(), 999);
-    QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), 999);
-    QCOMPARE(window.Text("statusLine"), InFolder(status, dir));
+    QCOMPARE(window.Main().Frames().Count(), stored);
+    QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), stored);
+    QCOMPARE(window.Text("statusLine"),
+             InFolder(status, dir)
+                 .replace("<settings>", QFile::decodeName(window.Main().Paths().ConfPath.c_str())));
     QVERIFY(before.Unchanged());
-    // The counter shows its whole text, "#" and all.
-    window.Browse(999);
+    // The last frame is there, its line read back from the log; the counter shows its whole
+    // text, "#" and all.
+    window.Browse(stored);
+    QCOMPARE(window.Text("rawLineBox"), QString(ExampleFrame));
     auto* counter = window.Child("frameCounter");
-    QCOMPARE(counter->text(), QStringLiteral("#999 / 999"));
+    QCOMPARE(counter->text(), QStringLiteral("#%1 / %1").arg(stored));
     const int room = counter->contentsRect().width() - counter->textMargins().left() -
                      counter->textMargins().right() - 2 * 2;  // QLineEdit keeps 2 pixels a side
     QVERIFY(counter->fontMetrics().horizontalAdvance(counter->text()) <= room);

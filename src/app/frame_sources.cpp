@@ -36,16 +36,20 @@ QString ReadProblemText(const core::FileProblem& problem) {
   return QStringLiteral("%1 %2").arg(path, reason);
 }
 
-// After a load that met more frame lines than the table holds, the status line says so.
-QString FramesNotStoredText(std::int64_t notStored, const QString& source, int limit) {
+}  // namespace
+
+// After a load that met more frame lines than the table holds, the status line says so, and where
+// the limit is set.
+QString FrameSources::FramesNotStoredText(std::int64_t notStored, const QString& source) const {
   const bool one = notStored == 1;
-  return QStringLiteral("%1 %2 of %3 %4 not loaded: one load holds at most %5 frames.")
+  return QStringLiteral(
+             "%1 %2 of %3 %4 not loaded: one load holds at most %5 frames. MAX_FRAMES=N in %6 "
+             "sets the limit (0 for none).")
       .arg(QString::number(notStored),
            one ? QStringLiteral("frame line") : QStringLiteral("frame lines"), source,
-           one ? QStringLiteral("was") : QStringLiteral("were"), QString::number(limit));
+           one ? QStringLiteral("was") : QStringLiteral("were"), QString::number(frames_.Limit()),
+           limitSettingsFile_);
 }
-
-}  // namespace
 
 void FrameSources::OpenLogFile(const std::string& localPath) {
   core::LogFileReader log;
@@ -88,8 +92,8 @@ void FrameSources::OpenLogFile(const std::string& localPath) {
     WaitCursor hourglass;
     cancelled_ = false;
     emit loadingFile(shownPath, static_cast<qint64>(log.SizeAtOpen()));
-    // The report gets every stored frame's line whole, streamed; the table keeps its start.
-    core::FrameTableLoader loader(fresh, report ? &*report : nullptr);
+    // The report gets every stored frame's line whole, streamed; the table keeps its place.
+    core::FrameTableLoader loader(fresh, report ? &*report : nullptr, &log);
     readProblem = log.ScanInto(loader, [this](std::uint64_t bytesRead) {
       emit loadProgress(static_cast<qint64>(bytesRead));
       return !cancelled_;
@@ -120,7 +124,7 @@ void FrameSources::OpenLogFile(const std::string& localPath) {
   QStringList status;
   if (!reportStatus.isEmpty()) status << reportStatus;
   if (tally.NotStored > 0) {
-    status << FramesNotStoredText(tally.NotStored, shownPath, frames_.Limit());
+    status << FramesNotStoredText(tally.NotStored, shownPath);
   } else if (frames_.Count() == 0) {
     status << QStringLiteral("No frame line in %1").arg(shownPath);
   }
@@ -134,8 +138,7 @@ void FrameSources::LoadPastedText(const QString& text) {
   const core::LoadTally tally = frames_.LoadPastedText(text.toLocal8Bit().toStdString());
   emit loaded();
   if (tally.NotStored > 0) {
-    emit statusChanged(
-        FramesNotStoredText(tally.NotStored, QStringLiteral("the paste box"), frames_.Limit()));
+    emit statusChanged(FramesNotStoredText(tally.NotStored, QStringLiteral("the paste box")));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <string>
 
 namespace core {
@@ -23,6 +24,10 @@ class FrameSources : public QObject {
   // While on (as at start), a log load writes its TLM report beside the log.
   void SetWriteReport(bool on) { writeReport_ = on; }
 
+  // The settings file whose MAX_FRAMES sets the frame table's limit, named when a load meets
+  // more frame lines than the table holds.
+  void SetLimitSettingsFile(const QString& path) { limitSettingsFile_ = path; }
+
   // Opens the log file at `localPath` (bytes, as the system names it) and loads every frame line
   // of it. A file that cannot be opened, or is not a regular file (a FIFO, a device: the open
   // never waits on them), is reported (problem, naming the path and the reason) and nothing
@@ -34,7 +39,8 @@ class FrameSources : public QObject {
   // with loaded, then one statusChanged that says, joined by
   // "; ", how the report went ("N frames saved to REPORT", "The report REPORT was not written",
   // or the refusal of a report that would be the log itself), how many frame lines the table
-  // could not hold, or "No frame line in LOG" (empty when there is nothing to say). While the
+  // could not hold and where its limit is set, or "No frame line in LOG" (empty when there is
+  // nothing to say). The table keeps each frame's place in the log rather than its line. While the
   // report is on, it gets every stored frame's line whole as it is read; a report that cannot be
   // written costs neither the log nor the load, and its failure is also a problem. A log that
   // could not be read to its end (a read error, a file that became shorter) is a problem after
@@ -65,9 +71,12 @@ class FrameSources : public QObject {
   void problem(const QString& title, const QString& text);
 
  private:
+  QString FramesNotStoredText(std::int64_t notStored, const QString& source) const;
+
   core::FrameTable& frames_;
   bool writeReport_ = true;
   bool cancelled_ = false;
+  QString limitSettingsFile_;
 };
 
 }  // namespace app

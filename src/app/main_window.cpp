@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -385,6 +386,8 @@ void MainWindow::RunStartUpSequence(const QString& programFolder) {
   // pictures folder.
   paths_.ImagePath = settings.ImagePath ? *settings.ImagePath : DefaultImageFolder(programFolder);
   if (settings.ShowScreenshotButton) captureButton_->setVisible(*settings.ShowScreenshotButton);
+  frames_.SetLimit(settings.MaxFrames.value_or(core::DefaultFrameLimit));
+  frameSources_.SetLimitSettingsFile(QFile::decodeName(paths_.ConfPath.c_str()));
   ReadLimits(settings);
 }
 

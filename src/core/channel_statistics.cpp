@@ -49,7 +49,7 @@ void FrameStatistics::AddFrame(const FrameRecord& record, std::int64_t frameNumb
 ChannelStatistics GatherChannelStatistics(const FrameTable& frames, int channel) {
   ChannelStatistics statistics;
   for (int frame = 1; frame <= frames.Count(); ++frame) {
-    statistics.Add(frames.Frame(frame).Values[static_cast<std::size_t>(channel)], frame);
+    statistics.Add(frames.Value(frame, channel), frame);
   }
   return statistics;
 }

@@ -8,16 +8,16 @@ std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
   for (const int channel : channels) series.push_back({channel, {}});
   int row = 0;
   for (int frame = 1; frame <= table.Count(); ++frame) {
-    const core::FrameRecord& record = table.Frame(frame);
+    // The table's cheap reads: a frame's values are worked out without its line.
     bool counted = false;
     for (core::PlotSeries& one : series) {
-      const core::ChannelValue& value = record.Values[static_cast<std::size_t>(one.Channel)];
+      const core::ChannelValue value = table.Value(frame, one.Channel);
       if (!core::IsPresent(value)) continue;
       if (!counted) {
         ++row;
         counted = true;
       }
-      one.Points.push_back({row, frame, record.BusTime, core::NumericValue(value)});
+      one.Points.push_back({row, frame, table.BusTime(frame), core::NumericValue(value)});
     }
   }
   return series;

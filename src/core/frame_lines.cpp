@@ -45,21 +45,23 @@ void LogScanner::Feed(std::string_view block) {
   while (start < block.size()) {
     const std::size_t end = ends.Next(start);
     std::string_view segment = block.substr(start, end - start);  // to the block's end at npos
-    ScanLineStart(segment);
+    ScanLineStart(segment, fed_ + start);
     if (inFrame_ && !segment.empty()) sink_.FramePiece(segment);
-    if (end == std::string_view::npos) return;  // the line goes on in the next block
+    if (end == std::string_view::npos) break;  // the line goes on in the next block
     EndLine();
     start = ends.After(end);
   }
+  fed_ += block.size();
 }
 
 void LogScanner::Finish() { EndLine(); }
 
 // While the current line has no marker yet, looks for one in `segment` (the line's next bytes in
-// this block), including a marker that began in the previous block. On a find, reports the frame
-// text up to the segment and leaves in `segment` what follows, still to be reported; otherwise
-// keeps the line's last bytes and empties `segment`.
-void LogScanner::ScanLineStart(std::string_view& segment) {
+// this block, `segmentOffset` bytes into what was fed), including a marker that began in the
+// previous block. On a find, reports the frame's start and its text up to the segment and leaves
+// in `segment` what follows, still to be reported; otherwise keeps the line's last bytes and
+// empties `segment`.
+void LogScanner::ScanLineStart(std::string_view& segment, std::uint64_t segmentOffset) {
   if (inFrame_) return;
   if (!carry_.empty()) {
     // Any marker found here starts inside the carry, since the segment part is shorter than it.
@@ -71,6 +73,7 @@ void LogScanner::ScanLineStart(std::string_view& segment) {
     const std::size_t pos = FindFrameMarker(joined);
     if (pos != std::string_view::npos) {
       inFrame_ = true;
+      sink_.FrameStart(segmentOffset - carry_.size() + pos);
       sink_.FramePiece(joined.substr(pos, carry_.size() - pos));
       carry_.clear();
       return;
@@ -79,6 +82,7 @@ void LogScanner::ScanLineStart(std::string_view& segment) {
   const std::size_t pos = FindFrameMarker(segment);
   if (pos != std::string_view::npos) {
     inFrame_ = true;
+    sink_.FrameStart(segmentOffset + pos);
     carry_.clear();
     segment.remove_prefix(pos);
     return;

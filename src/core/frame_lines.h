@@ -3,6 +3,7 @@
 // Finding frame lines: cutting log-file bytes and pasted text into lines, and the marker search.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -71,11 +72,14 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
 // finds.
 std::size_t WholeLinesLength(std::string_view bytes, std::size_t maxLines);
 
-// What a LogScanner reports. Each frame arrives as one or more pieces of its frame text, in order,
-// followed by one FrameEnd; the pieces joined are the frame text exactly. A piece is valid only
-// during the call.
+// What a LogScanner reports. Each frame arrives as FrameStart, then one or more pieces of its
+// frame text, in order, then one FrameEnd; the pieces joined are the frame text exactly. A piece
+// is valid only during the call.
 class FrameTextSink {
  public:
+  // A frame's text begins `textOffset` bytes after the first byte fed to the scanner (or, from a
+  // parallel decoding, after the start of the log's text). Sinks that need no place ignore it.
+  virtual void FrameStart(std::uint64_t /*textOffset*/) {}
   virtual void FramePiece(std::string_view piece) = 0;
   virtual void FrameEnd() = 0;
 
@@ -115,12 +119,13 @@ class LogScanner {
   void Finish();
 
  private:
-  void ScanLineStart(std::string_view& rest);
+  void ScanLineStart(std::string_view& segment, std::uint64_t segmentOffset);
   void EndLine();
 
   FrameTextSink& sink_;
-  bool inFrame_ = false;  // the current line's marker has been found
-  std::string carry_;     // the tail of the current line while its marker is not found yet
+  std::uint64_t fed_ = 0;  // the bytes fed before the current block
+  bool inFrame_ = false;   // the current line's marker has been found
+  std::string carry_;      // the tail of the current line while its marker is not found yet
 };
 
 }  // namespace core

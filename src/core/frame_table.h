@@ -2,6 +2,7 @@
 
 // The frame table: the frames of the last load, in load order, for the window to show and chart.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,12 +14,16 @@
 
 namespace core {
 
+class LogFileReader;
+
 // The most frames one load stores unless the table is given another limit.
 inline constexpr int DefaultFrameLimit = 999;
+// The limit of a table that stores every frame it is given.
+inline constexpr int NoFrameLimit = 0;
 
-// The most of a frame text the table keeps of one frame. Decoding needs only the first 48
+// The most of a frame text the table gives back of one frame. Decoding needs only the first 48
 // characters and the raw-line box shows no more than this, so the window's memory does not follow
-// the length of a line (a log that is one line of 1 GB); a longer text keeps its start and is
+// the length of a line (a log that is one line of 1 GB); a longer text gives its start and is
 // marked LineCut. The report still gets every line whole, streamed (FrameTableLoader).
 inline constexpr std::size_t MaxKeptLineLength = 64 * 1024;
 
@@ -31,55 +36,103 @@ struct LoadTally {
 
 // The frames of the last load, numbered from 1 in the order they were found, and the path of the
 // log file loaded last. Loaders append through Append, LoadPastedText or a FrameTableLoader; views
-// read Frame(1) to Frame(Count()). Every load starts from an empty table, and each stored frame
-// carries only the channels of its own data page, whatever an earlier load left.
+// read frames 1 to Count(). Every load starts from an empty table, and each stored frame carries
+// only the channels of its own data page, whatever an earlier load left.
+//
+// A frame is kept small, so that a table of millions of frames fits in memory: its bus time, its
+// page and the raw fields of its page's channels (the values are worked out again when they are
+// read, exactly as DecodeFrame works them out), and its line either as text (pasted frames) or as
+// its place in the log file, read back from there when Frame asks for it.
 class FrameTable {
  public:
-  // A table that holds at most `limit` frames per load (none for a limit of 0 or less).
+  // A table that holds at most `limit` frames per load; NoFrameLimit (0 or less) for no limit.
   explicit FrameTable(int limit = DefaultFrameLimit) : limit_(limit) {}
 
   int Limit() const { return limit_; }
+  // Sets the limit for the loads to come; the frames held stay.
+  void SetLimit(int limit) { limit_ = limit; }
   // The frames the last load stored; 0 before any load.
   int Count() const { return count_; }
-  // Frame `number`, which must lie in 1..Count().
-  const FrameRecord& Frame(int number) const;
+  // True while the table may store another frame under its limit.
+  bool HasRoom() const { return limit_ <= NoFrameLimit || count_ < limit_; }
+
+  // Frame `number` (1..Count()) whole: bus time, the values of its page's channels (every other
+  // value absent) and its Line, at most MaxKeptLineLength bytes (LineCut when the frame text is
+  // longer). A frame loaded from a log file reads its line back from the file at LogPath(); when
+  // the file cannot be read there, or no longer holds the frame there (it was changed), Line is
+  // empty. For views of one frame: a loop over many frames reads Value and BusTime.
+  FrameRecord Frame(int number) const;
+  // The value of channel `channel` (0..28) in frame `number` (1..Count()), as Frame gives it.
+  ChannelValue Value(int number, int channel) const;
+  // The bus time of frame `number` (1..Count()).
+  std::int32_t BusTime(int number) const;
+  // The data page of frame `number` (1..Count()).
+  int Page(int number) const;
 
   // The log file loaded last, as the window opened it; empty until one is. The capture names its
-  // images after it. A pasted load leaves it alone.
+  // images after it, and the lines of the frames loaded from it are read back from it. A pasted
+  // load leaves it alone.
   const std::string& LogPath() const { return logPath_; }
   void SetLogPath(std::string path) { logPath_ = std::move(path); }
 
   // Starts a load: Count() becomes 0.
-  void BeginLoad() { count_ = 0; }
+  void BeginLoad();
 
-  // Stores `frameText` as frame Count() + 1: the text becomes its Line (its first
-  // MaxKeptLineLength bytes and LineCut when it is longer) and DecodeFrame fills its bus time and
-  // the channels of its page, every other value absent. Returns the frame's data page, or nothing,
-  // changing nothing, when the table already holds Limit() frames.
+  // Stores `frameText` as frame Count() + 1, its text kept (its first MaxKeptLineLength bytes,
+  // LineCut when it is longer), decoded as DecodeFrame decodes it. Returns the frame's data page,
+  // or nothing, changing nothing, when the table is full (HasRoom).
   std::optional<int> Append(std::string_view frameText);
+
+  // Stores as frame Count() + 1 a frame whose text stands in the log file at LogPath(), `length`
+  // bytes from byte `fileOffset` on, and begins with `head` (at least its first
+  // DecodedFrameTextLength characters, or all of a shorter text). Returns the data page, or
+  // nothing, changing nothing, when the table is full.
+  std::optional<int> AppendFromLog(std::string_view head, std::uint64_t fileOffset,
+                                   std::uint64_t length);
 
   // Loads pasted text: BeginLoad, then Append for every line (cut by ForEachLine) that holds the
   // marker, in order. LogPath() stays as it is.
   LoadTally LoadPastedText(std::string_view text);
 
  private:
+  // What the table keeps of one frame: 40 bytes.
+  struct StoredFrame {
+    std::uint64_t LineStart;   // in the log file, or in keptText_
+    std::uint32_t LineLength;  // the bytes given back: at most MaxKeptLineLength
+    std::int32_t BusTime;
+    std::array<std::uint16_t, 8> Fields;  // as RawFrame::Fields
+    std::uint8_t Page;
+    bool LineCut;
+    bool LineInLog;  // the line stands in the log file, not in keptText_
+  };
+
+  std::optional<int> Store(std::string_view head, std::uint64_t lineStart, std::uint64_t lineLength,
+                           bool lineInLog);
+  const StoredFrame& At(int number) const { return frames_[static_cast<std::size_t>(number - 1)]; }
+
   int limit_;
   int count_ = 0;
-  // frames_[n - 1] is frame n. Records past count_ stay allocated for the next load to reuse:
-  // the paste box reloads after every typed character.
-  std::vector<FrameRecord> frames_;
+  // frames_[n - 1] is frame n; the vector keeps its room from load to load, as the paste box
+  // reloads after every typed character.
+  std::vector<StoredFrame> frames_;
+  std::string keptText_;  // the kept text of the frames whose line is not read back from the log
   std::string logPath_;
 };
 
 // A LogScanner sink that loads the frames it is given into `table`: it starts a load of the table
-// when it is made and stores each frame through Append, keeping no more of a line than Append
-// does, however long it is. Every frame that is stored also reaches `storedFramesTo` (the report),
-// whole and piece by piece as it comes, when one is given. Frames beyond the table's limit are
-// only counted; their text is neither kept nor passed on.
+// when it is made and stores each frame, keeping no more of a line than Append does, however long
+// it is. With `log`, the reader whose text is scanned, a frame whose place in the log file is
+// known (the file's text is its bytes as they stand: not UTF-16) is stored with that place
+// (AppendFromLog), its text not kept; others are stored with their text (Append). Every frame
+// that is stored also reaches `storedFramesTo` (the report), whole and piece by piece as it comes,
+// when one is given. Frames beyond the table's limit are only counted; their text is neither
+// kept nor passed on.
 class FrameTableLoader final : public FrameTextSink {
  public:
-  explicit FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo = nullptr);
+  explicit FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo = nullptr,
+                            const LogFileReader* log = nullptr);
 
+  void FrameStart(std::uint64_t textOffset) override;
   void FramePiece(std::string_view piece) override;
   void FrameEnd() override;
 
@@ -88,6 +141,9 @@ class FrameTableLoader final : public FrameTextSink {
  private:
   FrameTable& table_;
   FrameTextSink* storedFramesTo_;
+  const LogFileReader* log_;
+  std::optional<std::uint64_t> fileOffset_;  // the frame's place in the log file, when known
+  std::uint64_t length_ = 0;                 // the frame text's bytes so far
   std::string line_;  // the frame's start: one byte more than is kept tells that it is longer
   LoadTally tally_;
 };

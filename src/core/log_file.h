@@ -64,6 +64,9 @@ class LogFileReader {
   std::uint64_t BytesRead() const { return bytesRead_; }
   // True once NextText has given the end of the file's text.
   bool AtEnd() const { return ended_; }
+  // Where the file's text starts in the file when it is the file's bytes as they stand
+  // (LogTextDecoder::TextStartInFile), once text has been read; nothing for UTF-16.
+  std::optional<std::uint64_t> TextStartInFile() const { return decoder_.TextStartInFile(); }
 
  private:
   std::optional<FileProblem> ReadBlock();

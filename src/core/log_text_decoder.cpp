@@ -50,11 +50,17 @@ std::string_view LogTextDecoder::Decode(std::string_view block) {
     return {};
   } else {
     encoding_ = Encoding::Bytes;
-    if (!start.starts_with(Utf8Mark)) text_.assign(start);
+    utf8Mark_ = start.starts_with(Utf8Mark);
+    if (!utf8Mark_) text_.assign(start);
     text_.append(block);
   }
   start_.clear();
   return text_;
+}
+
+std::optional<std::uint64_t> LogTextDecoder::TextStartInFile() const {
+  if (encoding_ != Encoding::Bytes) return std::nullopt;
+  return utf8Mark_ ? Utf8Mark.size() : 0;
 }
 
 std::string_view LogTextDecoder::Finish() {

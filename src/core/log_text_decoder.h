@@ -3,6 +3,7 @@
 // The text encodings a log file may come in, turned into the bytes the line scanner reads.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ class LogTextDecoder {
   // until the next call.
   std::string_view Finish();
 
+  // Once the encoding is decided, where the text starts in the file when it is the file's bytes
+  // as they stand, so that byte n of the text is byte n + TextStartInFile() of the file: 0, or 3
+  // after a UTF-8 mark. Nothing for UTF-16, and nothing while undecided.
+  std::optional<std::uint64_t> TextStartInFile() const;
+
  private:
   enum class Encoding : std::uint8_t { Undecided, Bytes, Utf16LittleEndian, Utf16BigEndian };
 
@@ -37,6 +43,7 @@ class LogTextDecoder {
   void AppendCodePoint(char32_t codePoint);
 
   Encoding encoding_ = Encoding::Undecided;
+  bool utf8Mark_ = false;       // the file starts with a UTF-8 mark, dropped
   std::string start_;           // the file's first bytes while the encoding is undecided
   std::string text_;            // the text handed out last
   int oddByte_ = -1;            // the first byte of a UTF-16 unit cut by a block's end

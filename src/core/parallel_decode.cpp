@@ -21,11 +21,15 @@ constexpr std::size_t BlockLines = 4096;
 constexpr int SlotsPerThread = 2;
 constexpr int MaxThreads = 8;
 
-// Passes frames on to a BlockWork's sink, counting those that end.
+// Passes frames on to a BlockWork's sink, counting those that end. A frame's place is made a place
+// in the log's text: the scanner counts from the first byte it was fed, `textOffset` into the
+// text.
 class FrameCounter final : public FrameTextSink {
  public:
-  explicit FrameCounter(FrameTextSink& inner) : inner_(inner) {}
+  FrameCounter(FrameTextSink& inner, std::uint64_t textOffset)
+      : inner_(inner), textOffset_(textOffset) {}
 
+  void FrameStart(std::uint64_t offset) override { inner_.FrameStart(textOffset_ + offset); }
   void FramePiece(std::string_view piece) override { inner_.FramePiece(piece); }
   void FrameEnd() override {
     ++frames_;
@@ -37,6 +41,7 @@ class FrameCounter final : public FrameTextSink {
 
  private:
   FrameTextSink& inner_;
+  std::uint64_t textOffset_;
   std::int64_t frames_ = 0;
 };
 
@@ -67,7 +72,8 @@ struct TextSource {
 struct Slot {
   std::unique_ptr<BlockWork> work;
   std::string lines;
-  std::int64_t frames = 0;  // frames the worker found, set when done
+  std::uint64_t textOffset = 0;  // where the lines stand in the log's text
+  std::int64_t frames = 0;       // frames the worker found, set when done
   bool done = false;
 };
 
@@ -129,9 +135,10 @@ class Pipeline {
 
   // Feeds the line that begins in the slot from the last Acquire, longer than a block, through a
   // LogScanner of its own on this thread, reading on until its line end, with a delivery after
-  // each piece. What follows the line end goes into `rest`. Every block before it must have been
-  // delivered.
+  // each piece. What follows the line end goes into `rest`; Streamed() tells how long the line
+  // was. Every block before it must have been delivered.
   std::optional<FileProblem> StreamLongLine(TextSource& source, std::string& rest);
+  std::uint64_t Streamed() const { return streamed_; }
 
  private:
   void WorkerLoop();
@@ -158,6 +165,7 @@ class Pipeline {
   bool stopping_ = false;
   std::int64_t frames_ = 0;
   bool stopped_ = false;
+  std::uint64_t streamed_ = 0;  // the bytes of the last long line, its line end included
 };
 
 void Pipeline::WorkerLoop() {
@@ -168,7 +176,7 @@ void Pipeline::WorkerLoop() {
     Slot& slot = slots_[taken_ % slots_.size()];
     ++taken_;
     lock.unlock();
-    FrameCounter counter(slot.work->Frames());
+    FrameCounter counter(slot.work->Frames(), slot.textOffset);
     LogScanner scanner(counter);
     scanner.Feed(slot.lines);
     scanner.Finish();
@@ -190,8 +198,9 @@ void Pipeline::DeliverOldest() {
 }
 
 std::optional<FileProblem> Pipeline::StreamLongLine(TextSource& source, std::string& rest) {
+  streamed_ = 0;
   Slot& slot = slots_[submitted_ % slots_.size()];
-  FrameCounter counter(slot.work->Frames());
+  FrameCounter counter(slot.work->Frames(), slot.textOffset);
   LogScanner scanner(counter);
   std::string_view piece = slot.lines;
   for (;;) {
@@ -200,12 +209,14 @@ std::optional<FileProblem> Pipeline::StreamLongLine(TextSource& source, std::str
       if (end == 0) end = piece.size();  // the last line of the log needs no line end
       scanner.Feed(piece.substr(0, end));
       scanner.Finish();
+      streamed_ += end;
       rest.assign(piece.substr(end));
       if (piece.data() == source.Pending.data()) source.Pending = {};
       Delivered(*slot.work, counter.Take());
       return std::nullopt;
     }
     scanner.Feed(piece);
+    streamed_ += piece.size();
     if (piece.data() == source.Pending.data()) source.Pending = {};
     Delivered(*slot.work, counter.Take());
     if (stopped_) return std::nullopt;
@@ -218,7 +229,7 @@ std::optional<FileProblem> DecodeOnThisThread(
     LogFileReader& log, const std::function<std::unique_ptr<BlockWork>()>& makeWork,
     const DecodeProgress& onProgress) {
   const std::unique_ptr<BlockWork> work = makeWork();
-  FrameCounter counter(work->Frames());
+  FrameCounter counter(work->Frames(), 0);
   LogScanner scanner(counter);
   std::int64_t frames = 0;
   const auto deliver = [&] {
@@ -255,10 +266,12 @@ std::optional<FileProblem> DecodeLog(LogFileReader& log,
   if (threads <= 1) return DecodeOnThisThread(log, makeWork, onProgress);
   Pipeline pipeline(std::min(threads, MaxThreads), makeWork, onProgress, log);
   TextSource source(log);
-  std::string carry;  // the start of a line whose end is not read yet
+  std::string carry;             // the start of a line whose end is not read yet
+  std::uint64_t textOffset = 0;  // where the next block starts in the log's text
   for (;;) {
     Slot& slot = pipeline.Acquire();
     if (pipeline.Stopped()) return std::nullopt;
+    slot.textOffset = textOffset;
     slot.lines.append(carry);
     carry.clear();
     while (slot.lines.size() < BlockBytes) {
@@ -283,10 +296,12 @@ std::optional<FileProblem> DecodeLog(LogFileReader& log,
       if (pipeline.Stopped()) return std::nullopt;
       if (auto problem = pipeline.StreamLongLine(source, carry)) return problem;
       if (pipeline.Stopped()) return std::nullopt;
+      textOffset += pipeline.Streamed();
       continue;
     }
     carry.assign(slot.lines, cut);
     slot.lines.resize(cut);
+    textOffset += cut;
     pipeline.Submit();
   }
 }

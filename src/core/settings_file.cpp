@@ -1,9 +1,12 @@
 #include "core/settings_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "core/file_paths.h"
 #include "core/frame_lines.h"
@@ -26,6 +29,19 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+// A MAX_FRAMES value: decimal digits only, capped at the most an int counts.
+std::optional<int> FrameCount(std::string_view value) {
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error == std::errc::result_out_of_range || number > std::numeric_limits<int>::max()) {
+    return std::numeric_limits<int>::max();
+  }
+  return static_cast<int>(number);
+}
+
 }  // namespace
 
 Settings ParseSettings(std::string_view bytes) {
@@ -40,6 +56,8 @@ Settings ParseSettings(std::string_view bytes) {
       settings.ImagePath = std::string(value);
     } else if (key == "LIMITS") {
       settings.LimitsPath = std::string(value);
+    } else if (key == "MAX_FRAMES") {
+      if (const std::optional<int> limit = FrameCount(value)) settings.MaxFrames = limit;
     } else if (key == "SCREENSHOT") {
       settings.ShowScreenshotButton = UpperCase(value) == "YES";
     }

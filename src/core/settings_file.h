@@ -13,6 +13,7 @@ struct Settings {
   std::optional<std::string> ImagePath;      // IMAGE_PATH: the prefix of the capture's images
   std::optional<bool> ShowScreenshotButton;  // SCREENSHOT: YES shows the button, else hidden
   std::optional<std::string> LimitsPath;     // LIMITS: the limits file the window colours by
+  std::optional<int> MaxFrames;              // MAX_FRAMES: the most frames one load holds, 0: all
 };
 
 // Parses the bytes of a settings file, cut into lines by ForEachLine (CR LF, a lone CR or a lone
@@ -20,9 +21,11 @@ struct Settings {
 // is split at its first "="; a line without one is skipped. Key and value lose their blanks (spaces
 // only, not tabs) at both ends; the key and the value "YES" are compared without regard to letter
 // case, while the IMAGE_PATH and LIMITS values keep their case (file names on Linux are
-// case-sensitive). Keys other than HEXFILE, IMAGE_PATH, LIMITS and SCREENSHOT, the empty key
-// included, are ignored; HEXFILE is recognised and has no effect. A key given on several lines
-// takes the value of its last line.
+// case-sensitive). MAX_FRAMES takes a number of decimal digits (0 for no limit; a number beyond
+// what a load can count, 2^31 - 1, is taken as that); any other MAX_FRAMES value is ignored, as if
+// its line were not there. Keys other than HEXFILE, IMAGE_PATH, LIMITS, MAX_FRAMES and
+// SCREENSHOT, the empty key included, are ignored; HEXFILE is recognised and has no effect. A key
+// given on several lines takes the value of its last line.
 Settings ParseSettings(std::string_view bytes);
 
 // Reads and parses the settings file at `path`. A file that cannot be read (missing, no rights,
