@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "app/channel_chart.h"
@@ -92,6 +94,87 @@ void BM_OpenLog999(benchmark::State& state) {
       static_cast<double>(QFileInfo(dir.filePath("beacon.tlm")).size());
 }
 BENCHMARK(BM_OpenLog999)->Unit(benchmark::kMillisecond);
+
+// A log of a million frame lines (pages 0-3 in turn, a time before each marker, about 74 MB),
+// made once, and a window over a program folder whose conf.ini lifts the frame limit.
+constexpr std::int64_t MillionFrames = 1'000'000;
+
+struct MillionLog {
+  QTemporaryDir dir;
+  QString path = dir.filePath("beacon.txt");
+  MillionLog() {
+    std::string log;
+    tools::AppendSampleLog(log, MillionFrames, 1, true);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(log.data(), static_cast<qint64>(log.size()));
+  }
+};
+
+const MillionLog& TheMillionLog() {
+  static const MillionLog log;
+  return log;
+}
+
+struct UnlimitedWindow {
+  QTemporaryDir programFolder;
+  std::unique_ptr<app::MainWindow> main;
+  UnlimitedWindow() {
+    QFile settings(programFolder.filePath("conf.ini"));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("MAX_FRAMES=0\r\n");
+    settings.close();
+    main = std::make_unique<app::MainWindow>(programFolder.path());
+    main->show();
+    QApplication::processEvents();
+  }
+  app::ChannelChart& Chart() { return *main->findChild<app::ChannelChart*>("chart"); }
+};
+
+// Opening the million-frame log with no frame limit: every frame decoded into the table, the
+// report written beside the log, frame 1 and the chart shown and the window painted.
+void BM_OpenLogMillion(benchmark::State& state) {
+  const QString path = TheMillionLog().path;
+  UnlimitedWindow window;
+  for (auto _ : state) {
+    window.main->OpenChosenLogFile(path);
+    window.main->repaint();
+  }
+  state.counters["frames"] = window.main->Frames().Count();
+  state.counters["report_bytes"] =
+      static_cast<double>(QFileInfo(QFileInfo(path).dir().filePath("beacon.tlm")).size());
+}
+BENCHMARK(BM_OpenLogMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Charting one channel over the million frames and painting the chart: channel 0 (page 0,
+// 250,000 points) and channel 20 (a point in every frame).
+void BM_ShowChartMillion(benchmark::State& state) {
+  UnlimitedWindow window;
+  window.main->OpenChosenLogFile(TheMillionLog().path);
+  app::ChannelChart& chart = window.Chart();
+  QChartView& plot = *chart.findChild<QChartView*>();
+  const auto channel = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    chart.ShowChannels(window.main->Frames(), std::array{channel});
+    plot.repaint();
+  }
+  state.counters["points"] = chart.RowCount();
+}
+BENCHMARK(BM_ShowChartMillion)->Arg(0)->Arg(20)->ArgName("channel")->Unit(benchmark::kMillisecond);
+
+// Moving the frame browser to another frame of the million: the frame's line read back from the
+// log and its values shown.
+void BM_BrowseMillion(benchmark::State& state) {
+  UnlimitedWindow window;
+  window.main->OpenChosenLogFile(TheMillionLog().path);
+  auto& browser = *window.main->findChild<QScrollBar*>("frameBrowser");
+  int position = 1;
+  for (auto _ : state) {
+    position = (position + 386'341) % static_cast<int>(MillionFrames) + 1;
+    browser.setValue(position);
+  }
+}
+BENCHMARK(BM_BrowseMillion)->Unit(benchmark::kMillisecond);
 
 // From nothing to the shown window, its start-up sequence included.
 void BM_StartUpToShownWindow(benchmark::State& state) {

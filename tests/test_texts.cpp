@@ -3,6 +3,11 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <tuple>
 
 #include "core/chart_points.h"
 #include "core/frame_decoder.h"
@@ -103,6 +108,95 @@ class TestTexts : public QObject {
     QCOMPARE(core::ChartCaption(20), std::string("Power Mngmt []"));
     const std::vector<int> two{16, 1};
     QCOMPARE(core::ChartCaption(two), std::string("Battery Voltage  [V] / Solar Panel 2    [mA]"));
+  }
+
+  // A plot of a few rows keeps every point and its neighbours outside; a plot of many reduces.
+  void pointsToDraw_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("drawn");  // indices, or "-" for none
+    QTest::newRow("no points") << 0 << 1.0 << 10.0 << 100 << "-";
+    QTest::newRow("all rows, few points") << 5 << 1.0 << 5.0 << 100 << "0 1 2 3 4";
+    QTest::newRow("a zoom keeps the neighbours outside") << 10 << 3.5 << 6.5 << 100 << "2 3 4 5 6";
+    QTest::newRow("a zoom between two rows") << 10 << 3.2 << 3.8 << 100 << "2 3";
+    QTest::newRow("range past the last row") << 5 << 4.0 << 90.0 << 100 << "2 3 4";
+    QTest::newRow("range before the first row") << 5 << -9.0 << 0.5 << 100 << "0";
+    QTest::newRow("range the wrong way round") << 5 << 4.0 << 2.0 << 100 << "-";
+    QTest::newRow("four points per column are all kept")
+        << 8 << 1.0 << 8.0 << 2 << "0 1 2 3 4 5 6 7";
+  }
+  void pointsToDraw() {
+    QFETCH(int, count);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, columns);
+    QFETCH(QString, drawn);
+    // Along rows, and along bus times ten seconds a row: the same points either way.
+    std::vector<core::PlotPoint> points;
+    for (int i = 0; i < count; ++i)
+      points.push_back({i + 1, i + 1, (i + 1) * 10, (i * 37 % 11) * 1.0});
+    for (const bool alongBusTime : {false, true}) {
+      const double scale = alongBusTime ? 10.0 : 1.0;
+      QStringList indices;
+      for (const std::size_t index :
+           core::PointsToDraw(points, alongBusTime, from * scale, to * scale, columns)) {
+        indices << QString::number(index);
+      }
+      QCOMPARE(indices.isEmpty() ? QString("-") : indices.join(' '), drawn);
+    }
+  }
+
+  // Reduced to a few points per pixel column, the line loses no peak: in every column the points
+  // drawn reach the smallest and the largest value of all the points there, the first and last
+  // point of each column are drawn, and no more than four per column.
+  void pointsToDrawKeepEveryPeak() {
+    std::mt19937 random(7);
+    std::vector<core::PlotPoint> points;
+    double value = 0;
+    for (int i = 0; i < 200'000; ++i) {
+      value += std::uniform_real_distribution<double>(-1, 1)(random);
+      if (random() % 5000 == 0) value += 500;  // a spike now and then
+      points.push_back({i + 1, i + 1, 0, value});
+    }
+    for (const auto& [from, to, columns] :
+         {std::tuple{1.0, 200'000.0, 640}, std::tuple{12'345.6, 98'765.4, 333},
+          std::tuple{-50.0, 1'000.0, 97}}) {
+      const std::vector<std::size_t> drawn = core::PointsToDraw(points, false, from, to, columns);
+      QVERIFY(std::is_sorted(drawn.begin(), drawn.end()));
+      QVERIFY(std::adjacent_find(drawn.begin(), drawn.end()) == drawn.end());
+      QVERIFY(drawn.size() <= 4 * static_cast<std::size_t>(columns) + 2);
+      const double width = (to - from) / columns;
+      for (int column = 0; column < columns; ++column) {
+        const double left = from + column * width;
+        const double right = column + 1 == columns ? to + 0.5 : left + width;
+        const auto inColumn = [&](std::size_t i) {
+          const double row = static_cast<double>(i + 1);
+          return row >= left && row < right && row <= to;
+        };
+        double low = INFINITY, high = -INFINITY, drawnLow = INFINITY, drawnHigh = -INFINITY;
+        std::optional<std::size_t> firstInColumn, lastInColumn;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+          if (!inColumn(i)) continue;
+          if (!firstInColumn) firstInColumn = i;
+          lastInColumn = i;
+          low = std::min(low, points[i].Value);
+          high = std::max(high, points[i].Value);
+        }
+        for (const std::size_t i : drawn) {
+          if (!inColumn(i)) continue;
+          drawnLow = std::min(drawnLow, points[i].Value);
+          drawnHigh = std::max(drawnHigh, points[i].Value);
+        }
+        QCOMPARE(drawnLow, low);
+        QCOMPARE(drawnHigh, high);
+        if (firstInColumn) {
+          QVERIFY(std::binary_search(drawn.begin(), drawn.end(), *firstInColumn));
+          QVERIFY(std::binary_search(drawn.begin(), drawn.end(), *lastInColumn));
+        }
+      }
+    }
   }
 
   void settings_data() {

@@ -1,5 +1,9 @@
 #include "core/chart_points.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace core {
 
 std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
@@ -21,6 +25,56 @@ std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
     }
   }
   return series;
+}
+
+std::vector<std::size_t> PointsToDraw(std::span<const PlotPoint> points, bool alongBusTime,
+                                      double from, double to, int columns) {
+  std::vector<std::size_t> drawn;
+  if (points.empty() || !(to >= from)) return drawn;
+  const auto x = [alongBusTime](const PlotPoint& point) {
+    return alongBusTime ? static_cast<double>(point.BusTime) : static_cast<double>(point.Row);
+  };
+  // The first point at or after `edge`, from `begin` on: the points stand in order along x.
+  const auto firstFrom = [&](std::size_t begin, double edge) {
+    return static_cast<std::size_t>(
+        std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(begin), points.end(),
+                             [&](const PlotPoint& point) { return x(point) < edge; }) -
+        points.begin());
+  };
+  const std::size_t first = firstFrom(0, from);
+  const auto last = static_cast<std::size_t>(  // one past the range's last point
+      std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(first), points.end(),
+                           [&](const PlotPoint& point) { return x(point) <= to; }) -
+      points.begin());
+  const auto columnCount = static_cast<std::size_t>(std::max(columns, 1));
+  if (first > 0) drawn.push_back(first - 1);
+  if (last - first <= 4 * columnCount) {
+    for (std::size_t i = first; i < last; ++i) drawn.push_back(i);
+  } else {
+    // Column c holds the points from + c * width <= x < from + (c + 1) * width.
+    const double width = (to - from) / static_cast<double>(columnCount);
+    std::size_t begin = first;
+    for (std::size_t column = 0; column < columnCount && begin < last; ++column) {
+      const std::size_t end =
+          column + 1 < columnCount
+              ? std::min(firstFrom(begin, from + static_cast<double>(column + 1) * width), last)
+              : last;
+      if (end == begin) continue;
+      std::size_t lowest = begin;
+      std::size_t highest = begin;
+      for (std::size_t i = begin + 1; i < end; ++i) {
+        if (points[i].Value < points[lowest].Value) lowest = i;
+        if (points[i].Value > points[highest].Value) highest = i;
+      }
+      std::array<std::size_t, 4> kept{begin, std::min(lowest, highest), std::max(lowest, highest),
+                                      end - 1};
+      const auto unique = std::unique(kept.begin(), kept.end());
+      drawn.insert(drawn.end(), kept.begin(), unique);
+      begin = end;
+    }
+  }
+  if (last < points.size()) drawn.push_back(last);
+  return drawn;
 }
 
 std::string ChartCaption(int channel) {

@@ -21,6 +21,18 @@ namespace core {
 std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
                                                std::span<const int> channels);
 
+// The points of one unbroken line of `points` that a plot showing `from` to `to` along its
+// horizontal axis (the points' rows, or their bus times when `alongBusTime`; either runs on or
+// stays from point to point) across `columns` pixel columns needs for the line to look as the line
+// of all of them would, no peak lost: in each column the first and the last point and those with
+// the smallest and the largest value, in order, each once; and the nearest point before and
+// after the range, so that the line runs on to the plot's edges. While the range holds no more
+// than four points per column they are all kept, so a zoom into a few rows shows every point
+// again. Indices into `points`, ascending; none for no points, or for `to` below `from`.
+// `columns` below 1 counts as 1.
+std::vector<std::size_t> PointsToDraw(std::span<const PlotPoint> points, bool alongBusTime,
+                                      double from, double to, int columns);
+
 // The caption above the chart: the channel's name with its trailing blanks, then the unit in
 // square brackets, empty brackets for no unit ("Battery Voltage  [V]", "Startup Counter  []").
 std::string ChartCaption(int channel);
