@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QValueAxis>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -1051,6 +1052,58 @@ class TestWindow : public QObject {
     QVERIFY(series("amber_high") == nullptr && series("red") == nullptr);
     QCOMPARE(chart->PointDescription(1), QStringLiteral("Row 1, frame 1: 63"));
     QVERIFY(statistics().startsWith("min 1 (frame 6)"));
+  }
+
+  // A chart of many points draws a few per pixel column, every peak among them; a zoom draws again
+  // from all the points, so a few rows show every point, and the whole view reduces again.
+  void chartDrawsAFewPointsPerColumnAndAllOnAZoom() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("many.txt");
+    QByteArray bytes;
+    for (int i = 0; i < 40'000; ++i) {
+      // Page 1, channel 13's raw field climbing; a spike at frame 30,001.
+      const int raw = i == 30'000 ? 0xFFFF : i % 1000;
+      // Bus time, page 1, bytes 4-8, channel 13's field in bytes 9-10 low first, bytes 11-16.
+      bytes +=
+          "vantix.sat    000000"
+          "01"
+          "0000000000" +
+          QByteArray::number(raw % 256, 16).rightJustified(2, '0') +
+          QByteArray::number(raw / 256, 16).rightJustified(2, '0') + "000000000000\r\n";
+    }
+    QVERIFY(WriteAll(log, bytes));
+    Window window("MAX_FRAMES=0\r\n");
+    window.Main().show();
+    window.Open(log);
+    window.Selector(13)->click();
+    app::ChannelChart* chart = window.Chart();
+    QCOMPARE(chart->RowCount(), 40'000);
+    auto* plot = chart->findChild<QChartView*>();
+    auto* line = qobject_cast<QLineSeries*>(plot->chart()->series().first());
+    QVERIFY(line->count() <= 4 * plot->width() + 2);
+    QVERIFY(line->count() < 40'000);
+    const QList<QPointF> drawn = line->points();
+    const auto highest =
+        std::max_element(drawn.begin(), drawn.end(),
+                         [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    QCOMPARE(highest->x(), 30'001.0);
+    QCOMPARE(highest->y(), 0xFFFF * 0.0557 - 15.2895076);
+
+    // A zoom into rows 29,991 to 30,010, as a dragged rectangle makes it.
+    QChart* view = plot->chart();
+    const QRectF area = view->plotArea();
+    const double left = view->mapToPosition(QPointF(29'990.5, 0), line).x();
+    const double right = view->mapToPosition(QPointF(30'010.5, 0), line).x();
+    view->zoomIn(QRectF(QPointF(left, area.top()), QPointF(right, area.bottom())));
+    QVERIFY(view->isZoomed());
+    QCOMPARE(line->count(), 20 + 2);
+    for (const QPointF& point : line->points()) {
+      QCOMPARE(point.y(),
+               core::NumericValue(window.Main().Frames().Value(static_cast<int>(point.x()), 13)));
+    }
+    QTest::mouseDClick(plot->viewport(), Qt::LeftButton);  // the whole view back
+    QVERIFY(!view->isZoomed());
+    QVERIFY(line->count() > 100 && line->count() < 40'000);
   }
 
   void limitsFileBesideTheSettingsIsRead() {

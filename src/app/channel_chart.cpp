@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "app/desktop.h"
 #include "app/frame_view.h"
@@ -84,14 +85,6 @@ double XOf(const core::PlotPoint& point, ChartAxis axis) {
   return axis == ChartAxis::BusTime ? point.BusTime : point.Row;
 }
 
-// The plotted positions of `points` along `axis`: every series of the chart is built from here.
-QList<QPointF> PlotPositions(std::span<const core::PlotPoint> points, ChartAxis axis) {
-  QList<QPointF> positions;
-  positions.reserve(static_cast<qsizetype>(points.size()));
-  for (const core::PlotPoint& point : points) positions.append({XOf(point, axis), point.Value});
-  return positions;
-}
-
 // The smallest and largest value of `points`; 0 and 1 without points.
 std::pair<double, double> ValueRange(std::span<const core::PlotPoint> points) {
   if (points.empty()) return {0.0, 1.0};
@@ -119,6 +112,8 @@ class ChartPlot : public QChartView {
   int RowsPerLabel() const { return static_cast<int>(rowAxis_->tickInterval()); }
   QString PointDescription(int row, int series) const;
   void SetContextActions(const QList<QAction*>& actions) { contextActions_ = actions; }
+  // The whole view back after a zoom.
+  void ShowWholeView();
 
  protected:
   bool event(QEvent* event) override;
@@ -136,8 +131,18 @@ class ChartPlot : public QChartView {
     friend bool operator==(const PointRef&, const PointRef&) = default;
   };
 
+  // A line run of series `series`: its points [begin, end) and the line drawn of them.
+  struct LineRun {
+    std::size_t series;
+    std::size_t begin;
+    std::size_t end;
+    QLineSeries* line;
+  };
+
   void Rebuild();
   void AddChannelLine(std::size_t index);
+  void DrawLines();
+  void CoarsenTicks();
   void AddLimitOverlays(std::size_t index);
   void AddOverlay(QXYSeries* series, std::size_t index);
   std::optional<core::LimitVerdict> VerdictOf(std::size_t series,
@@ -164,6 +169,8 @@ class ChartPlot : public QChartView {
   int rowCount_ = 0;
   std::optional<PointRef> tippedPoint_;  // the point whose tooltip is on show
   QList<QAction*> contextActions_;
+  std::vector<LineRun> runs_;  // the line runs on show
+  bool rebuilding_ = false;    // Rebuild draws the lines once, at its end
 };
 
 ChartPlot::ChartPlot(QWidget* parent)
@@ -200,6 +207,11 @@ ChartPlot::ChartPlot(QWidget* parent)
   rowAxis_->setTickType(QValueAxis::TicksDynamic);
   connect(rowAxis_, &QValueAxis::rangeChanged, this,
           [this](qreal from, qreal to) { LabelRows(from, to); });
+  // A zoom, a return to the whole view and a resize draw the lines again from all the points.
+  for (QValueAxis* axis : {rowAxis_, static_cast<QValueAxis*>(busTimeAxis_)}) {
+    connect(axis, &QValueAxis::rangeChanged, this, [this] { DrawLines(); });
+  }
+  connect(chart, &QChart::plotAreaChanged, this, [this] { DrawLines(); });
   for (QValueAxis* axis : valueAxes_) {
     axis->setTickType(QValueAxis::TicksDynamic);
     connect(axis, &QValueAxis::rangeChanged, this,
@@ -229,10 +241,27 @@ QValueAxis* ChartPlot::HorizontalAxis() const {
   return axis_ == ChartAxis::BusTime ? busTimeAxis_ : rowAxis_;
 }
 
+// Qt lays out the ticks of an axis whose range changes with the tick interval it had before, one
+// item per tick: a range that grows from a few rows to a million would make a million. Before a
+// range may grow, the intervals are made as wide as can be; the labelling that follows every
+// range change sets them right for the new range.
+void ChartPlot::CoarsenTicks() {
+  for (QValueAxis* axis : {rowAxis_, valueAxes_[0], valueAxes_[1]}) {
+    axis->setTickInterval(std::numeric_limits<double>::max());
+  }
+}
+
+void ChartPlot::ShowWholeView() {
+  CoarsenTicks();
+  chart()->zoomReset();
+}
+
 void ChartPlot::Rebuild() {
   QChart* chart = this->chart();
-  chart->zoomReset();
+  rebuilding_ = true;
+  ShowWholeView();
   chart->removeAllSeries();
+  runs_.clear();
   tippedPoint_.reset();
   for (std::size_t i = 0; i < series_.size() && i < valueAxes_.size(); ++i) AddChannelLine(i);
   valueAxes_[1]->setVisible(series_.size() > 1);
@@ -247,6 +276,29 @@ void ChartPlot::Rebuild() {
   // Over the lines, across the whole horizontal axis.
   for (std::size_t i = 0; i < series_.size() && i < valueAxes_.size(); ++i) AddLimitOverlays(i);
   for (QAbstractAxis* axis : chart->axes()) axis->setLabelsVisible(rowCount_ > 0);
+  rebuilding_ = false;
+  DrawLines();
+}
+
+// Each line holds the points that the plot's pixel columns need over the range on show
+// (core::PointsToDraw): a few thousand at most, however many points there are, and every point
+// once the range is narrow.
+void ChartPlot::DrawLines() {
+  if (rebuilding_) return;
+  const double plotWidth = chart()->plotArea().width();
+  const int columns = plotWidth >= 1 ? static_cast<int>(plotWidth) : std::max(width(), 1);
+  const QValueAxis* across = HorizontalAxis();
+  for (const LineRun& run : runs_) {
+    const std::span<const core::PlotPoint> points =
+        std::span<const core::PlotPoint>(series_[run.series].Points)
+            .subspan(run.begin, run.end - run.begin);
+    QList<QPointF> positions;
+    for (const std::size_t i : core::PointsToDraw(points, axis_ == ChartAxis::BusTime,
+                                                  across->min(), across->max(), columns)) {
+      positions.append({XOf(points[i], axis_), points[i].Value});
+    }
+    run.line->replace(positions);
+  }
 }
 
 // One channel: its line runs, its lone points, its value axis and its name in the legend.
@@ -265,11 +317,11 @@ void ChartPlot::AddChannelLine(std::size_t index) {
       lonePoints->append(XOf(runPoints.front(), axis_), runPoints.front().Value);
       continue;
     }
-    auto* line = new QLineSeries;
+    auto* line = new QLineSeries;  // its points come with DrawLines
     line->setPen(pen);
-    line->replace(PlotPositions(runPoints, axis_));
     line->setPointsVisible(points.size() <= MaxPointsWithMarkers);
     parts.push_back(line);
+    runs_.push_back({index, run.Begin, run.End, line});
   }
   if (lonePoints->count() > 0) {
     lonePoints->setColor(LineColours[index]);
@@ -519,7 +571,7 @@ void ChartPlot::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void ChartPlot::mouseDoubleClickEvent(QMouseEvent* event) {
-  chart()->zoomReset();
+  ShowWholeView();
   event->accept();
 }
 
@@ -553,7 +605,7 @@ void ChannelChart::BuildActions() {
     return action;
   };
   QAction* resetZoom = add(QStringLiteral("Reset Zoom"), QStringLiteral("resetZoomAction"));
-  connect(resetZoom, &QAction::triggered, this, [this] { plot_->chart()->zoomReset(); });
+  connect(resetZoom, &QAction::triggered, this, [this] { plot_->ShowWholeView(); });
 
   rowsAxisAction_ = add(QStringLiteral("Rows"), QStringLiteral("rowsAxisAction"));
   busTimeAxisAction_ = add(QStringLiteral("Bus Time"), QStringLiteral("busTimeAxisAction"));
