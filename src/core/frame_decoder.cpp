@@ -34,6 +34,26 @@ std::uint32_t FieldValue(std::string_view frameText, int firstByte, int byteCoun
   return value;
 }
 
+// Where each page's fields stand: for page p, field k is channel p + 4k, FirstByte[k] its first
+// byte and Mask[k] 0xFF for a one-byte field, 0xFFFF for a two-byte one (0 past the page's last
+// channel). Read from the channel table once, so that decoding a frame takes no branch per field.
+struct PageFields {
+  std::array<std::uint8_t, ChannelsPerPage> FirstByte{};
+  std::array<std::uint32_t, ChannelsPerPage> Mask{};
+};
+constexpr std::array<PageFields, 4> FieldsOfPage = [] {
+  std::array<PageFields, 4> pages{};
+  for (int page = 0; page < 4; ++page) {
+    for (int k = 0, channel = page; channel < ChannelCount; ++k, channel += 4) {
+      const ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
+      pages[static_cast<std::size_t>(page)].FirstByte[static_cast<std::size_t>(k)] = info.FirstByte;
+      pages[static_cast<std::size_t>(page)].Mask[static_cast<std::size_t>(k)] =
+          info.ByteCount == 1 ? 0xFF : 0xFFFF;
+    }
+  }
+  return pages;
+}();
+
 // The 17 decoded bytes of a frame text that holds all their digits.
 std::array<std::uint32_t, DecodedFrameBytes> FullBytes(std::string_view frameText) {
   std::array<std::uint32_t, DecodedFrameBytes> bytes{};
@@ -55,11 +75,12 @@ RawFrame ReadRawFrame(std::string_view frameText) {
     raw.BusTime = static_cast<std::int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16);
     raw.Page = static_cast<int>(bytes[3]);
     if (raw.Page > 3) return raw;
-    for (int k = 0, channel = raw.Page; channel < ChannelCount; ++k, channel += 4) {
-      const ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
-      const std::uint32_t low = bytes[info.FirstByte];
-      raw.Fields[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(
-          info.ByteCount == 1 ? low : low | bytes[info.FirstByte + 1u] << 8);
+    const PageFields& fields = FieldsOfPage[static_cast<std::size_t>(raw.Page)];
+    for (std::size_t k = 0; k < raw.Fields.size(); ++k) {
+      // A one-byte field masks off the byte after it, which is always there (bytes 0-16).
+      const std::size_t first = fields.FirstByte[k];
+      raw.Fields[k] =
+          static_cast<std::uint16_t>((bytes[first] | bytes[first + 1] << 8) & fields.Mask[k]);
     }
     return raw;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 
 #include "core/frame_decoder.h"
 
@@ -20,12 +22,25 @@ std::string_view FrameTextOf(std::string_view line) {
 }
 
 std::size_t WholeLinesLength(std::string_view bytes, std::size_t maxLines) {
-  LineEndFinder ends(bytes);
+  // Every line end is a CR or a LF, so there are no more lines than CRs and LFs together: when
+  // those are few enough, the answer is the place after the last of them, found from the end.
+  std::uint32_t ends = 0;  // a narrow counter lets the compiler compare many bytes at once
+  if (bytes.size() <= std::numeric_limits<std::uint32_t>::max()) {
+    for (const char c : bytes) ends += static_cast<std::uint32_t>((c == '\r') | (c == '\n'));
+  }
+  if (bytes.size() <= std::numeric_limits<std::uint32_t>::max() && ends <= maxLines) {
+    const std::size_t lastCr = bytes.rfind('\r');
+    const std::size_t lastLf = bytes.rfind('\n');
+    if (lastCr == std::string_view::npos) return lastLf == std::string_view::npos ? 0 : lastLf + 1;
+    if (lastLf == std::string_view::npos) return lastCr + 1;
+    return std::max(lastCr, lastLf) + 1;
+  }
+  LineEndFinder finder(bytes);
   std::size_t length = 0;
   for (std::size_t lines = 0; lines < maxLines; ++lines) {
-    const std::size_t end = ends.Next(length);
+    const std::size_t end = finder.Next(length);
     if (end == std::string_view::npos) break;
-    length = ends.After(end);
+    length = finder.After(end);
   }
   return length;
 }

@@ -147,8 +147,12 @@ void TlmFrameFormatter::FramePiece(std::string_view piece) {
 }
 
 void TlmFrameFormatter::FrameEnd() {
-  core::ClearFrameValues(record_);
-  const int page = core::DecodeFrame(head_, record_);
+  const core::RawFrame raw = core::ReadRawFrame(head_);
+  // The tail lists channels page, page + 4, ...: on pages 0-3 the frame carries every one of them
+  // and sets it, so only a frame of another page needs the values of an earlier frame cleared.
+  if (raw.Page > 3) core::ClearFrameValues(record_);
+  core::ApplyRawFrame(raw, record_);
+  const int page = raw.Page;
   out_ += LineEnd;
   AppendTlmFrameTail(out_, record_, page, values_);
   head_.clear();
