@@ -176,7 +176,9 @@ class TestOutput : public QObject {
   void integerText() {
     std::vector<std::int64_t> values{0, std::numeric_limits<std::int64_t>::min(),
                                      std::numeric_limits<std::int64_t>::max()};
-    for (std::int64_t power = 1; power <= 1'000'000'000'000'000'000; power *= 10) {
+    std::int64_t power = 1;
+    for (int exponent = 0; exponent <= 18; ++exponent) {
+      if (exponent > 0) power *= 10;
       for (const std::int64_t near : {power - 1, power, power + 1}) {
         values.push_back(near);
         values.push_back(-near);
