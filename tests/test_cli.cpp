@@ -589,6 +589,17 @@ class TestCli : public QObject {
     QCOMPARE(within.err, "0 values out of limits in 0 frames, 0 red\n");
   }
 
+  // The example limits are read without a problem and give the example log all three levels: 70
+  // of its readings are amber or red (counted again by a separate decoder), the rest green.
+  void exampleLimitsShowEveryLevelOnTheExampleLog() {
+    const Run run = RunTool({"check", VANTIX_EXAMPLES_DIR "/sample-beacon.txt", "--limits",
+                             VANTIX_EXAMPLES_DIR "/limits.csv"});
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.err, "70 values out of limits in 65 frames, 19 red\n");
+    QVERIFY(run.out.contains(",amber,amber_low\n"));
+    QVERIFY(run.out.contains(",red,"));
+  }
+
   // A refused limits file: every wrong line named, exit status 1, no output file, nothing written.
   void checkRefusesAWrongLimitsFileWhole() {
     QTemporaryDir dir;
