@@ -327,6 +327,51 @@ class TestLimits : public QObject {
     QCOMPARE(none.Minimum(), core::ChannelValue(core::NoValue{}));
   }
 
+  // The mean is the true mean of the readings rounded once to a double. Each row adds `count` times
+  // `reading`, then `otherCount` times `other`. Rounding the quotient in long double first and
+  // then to a double would miss twice: 17134 / 2051 = 8.3539736713798147... would be written
+  // ...982, and the battery voltages (raws 1691 and 158) would end a bit lower than the nearest
+  // double to their exact mean 2.90586676557863499157894536...
+  void theMeanIsTheTrueMeanRoundedOnce_data() {
+    QTest::addColumn<double>("reading");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("other");
+    QTest::addColumn<int>("otherCount");
+    QTest::addColumn<bool>("integers");
+    QTest::addColumn<double>("mean");
+    QTest::newRow("integers: the sum divided by the count")
+        << 9.0 << 726 << 8.0 << 1325 << true << 17134.0 / 2051;
+    QTest::newRow("calibrated: the double nearest the exact mean")
+        << 1691 * 0.0117 - 0.03 << 143 << 158 * 0.0117 - 0.03 << 2216 << false
+        << 0x1.73f3713258c5dp+1;
+    QTest::newRow("negative readings: the same mean, negated")
+        << -(1691 * 0.0117 - 0.03) << 143 << -(158 * 0.0117 - 0.03) << 2216 << false
+        << -0x1.73f3713258c5dp+1;
+    QTest::newRow("halfway: to the even neighbour below")
+        << 1.0 << 1 << 1.0 + 0x1p-52 << 1 << false << 1.0;
+    QTest::newRow("halfway: to the even neighbour above")
+        << 1.0 + 0x1p-52 << 1 << 1.0 + 0x1p-51 << 1 << false << 1.0 + 0x1p-51;
+    QTest::newRow("subnormal: three quarters of the smallest rounds up to it")
+        << 0x1p-1074 << 3 << 0.0 << 1 << false << 0x1p-1074;
+  }
+  void theMeanIsTheTrueMeanRoundedOnce() {
+    QFETCH(double, reading);
+    QFETCH(int, count);
+    QFETCH(double, other);
+    QFETCH(int, otherCount);
+    QFETCH(bool, integers);
+    QFETCH(double, mean);
+    const auto value = [integers](double number) {
+      return integers ? core::ChannelValue(static_cast<std::int32_t>(number))
+                      : core::ChannelValue(number);
+    };
+    core::ChannelStatistics statistics;
+    std::int64_t frame = 0;
+    for (int i = 0; i < count; ++i) statistics.Add(value(reading), ++frame);
+    for (int i = 0; i < otherCount; ++i) statistics.Add(value(other), ++frame);
+    QCOMPARE(statistics.Mean(), std::optional<double>(mean));
+  }
+
   // A plain running sum of ten million 0.1 drifts to 0.09999999998389754; the mean must not.
   void theMeanOfMillionsOfReadingsKeepsItsDigits() {
     core::ChannelStatistics tenths;

@@ -3,6 +3,7 @@
 // Smallest, largest and mean reading of each channel over many frames, and their CSV table.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,25 @@
 #include "core/frame_table.h"
 
 namespace core {
+
+// The exact sum of finite doubles, in constant memory. Every finite double is a whole multiple of
+// 2^-1074 below 2^1024, so two fixed-point numbers of that resolution, one gathering the positive
+// and one the negative terms, hold the sum of up to 2^63 terms without rounding anything.
+class ExactSum {
+ public:
+  // Adds `term`, which must be finite.
+  void Add(double term);
+
+  // The sum divided by `count` (at least 1), rounded once: the double nearest the true quotient, a
+  // tie going to the one with an even last bit.
+  double Quotient(std::int64_t count) const;
+
+ private:
+  // 64-bit words, least significant first: 2^2098 for the largest double, times 2^63 terms.
+  static constexpr std::size_t Words = 34;
+  std::array<std::uint64_t, Words> positive_{};
+  std::array<std::uint64_t, Words> negative_{};
+};
 
 // The statistics of one channel's readings, gathered one value at a time in constant memory.
 class ChannelStatistics {
@@ -29,11 +49,10 @@ class ChannelStatistics {
   const ChannelValue& Maximum() const { return maximum_; }
   std::int64_t MaximumFrame() const { return maximumFrame_; }
 
-  // The mean of the readings, nothing while Count() is 0. Integer readings are summed exactly in
-  // 64 bits (no overflow below 2^47 readings of the 16-bit raw channels); doubles with Neumaier's
-  // compensated summation in long double, so the sum of millions of readings keeps every digit
-  // that the 15-digit value text shows. The mean is the sum divided by the count in long double,
-  // then rounded to a double.
+  // The mean of the readings, nothing while Count() is 0: the readings, integers and doubles, are
+  // summed exactly (ExactSum), and the true mean is rounded once to the nearest double: it never
+  // depends on the order of the readings, and the mean of 726 readings of 9 and 1325 of 8 is
+  // 17134.0 / 2051, "8.35397367137981" (rounding in long double first would give ...982).
   std::optional<double> Mean() const;
 
  private:
@@ -42,9 +61,7 @@ class ChannelStatistics {
   ChannelValue maximum_;
   std::int64_t minimumFrame_ = 0;
   std::int64_t maximumFrame_ = 0;
-  std::int64_t integerSum_ = 0;
-  long double realSum_ = 0;
-  long double realCompensation_ = 0;  // what the running sum of doubles has lost so far
+  ExactSum sum_;
 };
 
 // The statistics of all 29 channels over the frames added.
