@@ -70,6 +70,8 @@ class TestLimits : public QObject {
     // Numbers
     QTest::newRow("signs, exponents and a bare fraction")
         << QByteArray("MHX Current [mA],-1e2,+.5,5,3E2") << "14:-100,0.5,5,300";
+    QTest::newRow("a number too small for a double is its nearest, 0")
+        << QByteArray("Bus Voltage [V],-1e-400,0.0001e-330,1e-999") << "19:0,0,0,";
     QTest::newRow("equal bounds are in order")
         << QByteArray("Bus Voltage [V],7,7,7,7") << "19:7,7,7,7";
     // Lines that are skipped
@@ -146,6 +148,9 @@ class TestLimits : public QObject {
     QTest::newRow("beyond a double")
         << good + "Bus Voltage [V],1e999" << 3 << LimitsProblemKind::BadNumber
         << "RED_LOW \"1e999\" is out of range";
+    QTest::newRow("beyond a double though its exponent is negative")
+        << good + "Bus Voltage [V],1" + QByteArray(400, '0') + "e-50" << 3
+        << LimitsProblemKind::BadNumber << "is out of range";
     QTest::newRow("two signs") << good + "Bus Voltage [V],+-1" << 3 << LimitsProblemKind::BadNumber
                                << "RED_LOW \"+-1\" is not a number";
     QTest::newRow("hexadecimal") << good + "Bus Voltage [V],0x10" << 3

@@ -90,8 +90,34 @@ std::optional<std::string> SplitCells(std::string_view line, std::vector<std::st
 constexpr std::array<std::string_view, 4> BoundHeadings = {"RED_LOW", "AMBER_LOW", "AMBER_HIGH",
                                                            "RED_HIGH"};
 
+// True when `number`, a decimal that from_chars found beyond a double (digits with an optional
+// point and exponent, no sign), is too small rather than too large: its leading digit stands after
+// the units (and so, being out of range, far after them), where the nearest double is zero.
+bool BelowEveryDouble(std::string_view number) {
+  const std::size_t mark = std::min(number.find_first_of("eE"), number.size());
+  const std::string_view mantissa = number.substr(0, mark);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_not_of("0.");
+  if (first == std::string_view::npos) return true;  // all zeros: zero itself
+  // The power of ten of the leading digit in the mantissa, then with the exponent added.
+  long long power = first < point ? static_cast<long long>(point - first) - 1
+                                  : -static_cast<long long>(first - point);
+  std::string_view exponent = number.substr(std::min(mark + 1, number.size()));
+  const bool negativeExponent = !exponent.empty() && exponent.front() == '-';
+  if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) {
+    exponent.remove_prefix(1);
+  }
+  long long shift = 0;
+  if (std::from_chars(exponent.data(), exponent.data() + exponent.size(), shift).ec !=
+      std::errc()) {
+    shift = 1'000'000;  // more digits than a long long holds: far beyond any double either way
+  }
+  power += negativeExponent ? -shift : shift;
+  return power < 0;
+}
+
 // A bound cell as a number: a decimal with "." and an optional exponent, a leading "+" allowed.
-// Returns the reason when it is none.
+// A number too small for a double is 0, its nearest double. Returns the reason when it is none.
 std::optional<std::string> ParseBound(std::string_view cell, std::string_view heading,
                                       double& bound) {
   std::string_view digits = cell;
@@ -103,8 +129,13 @@ std::optional<std::string> ParseBound(std::string_view cell, std::string_view he
     return notANumber();
   }
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), bound);
-  if (error == std::errc::result_out_of_range) {
-    return std::string(heading) + " " + Quoted(cell) + " is out of range";
+  if (error == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
+    const std::string_view magnitude = digits.substr(digits.front() == '-' ? 1 : 0);
+    if (!BelowEveryDouble(magnitude)) {
+      return std::string(heading) + " " + Quoted(cell) + " is out of range";
+    }
+    bound = 0;
+    return std::nullopt;
   }
   if (error != std::errc() || end != digits.data() + digits.size()) return notANumber();
   if (!std::isfinite(bound)) {

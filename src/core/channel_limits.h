@@ -96,7 +96,8 @@ struct LimitsResult {
 // - cells are split at commas; blanks (spaces, tabs) around a cell are dropped; a cell may be
 //   quoted as spreadsheets write it ("...", with "" for a quote inside);
 // - a bound is a decimal number with "." as the separator and an optional exponent ("-12",
-//   "7.25", "1e3"), whatever the locale; an empty cell gives no bound on that side, and so do
+//   "7.25", "1e3"), whatever the locale, taken as its nearest double (0 for one too small for any
+//   other, such as "1e-400"); an empty cell gives no bound on that side, and so do
 //   cells missing at the end of a line ("Startup Counter,,,200" has no RED_HIGH).
 // Each line with something wrong gives one problem (see LimitsProblemKind), numbered as the lines
 // are counted, empty and comment lines included: more than five cells, an unknown channel, a
