@@ -767,6 +767,61 @@ class TestCli : public QObject {
     for (const test_support::Snapshot& snapshot : logs) QVERIFY(snapshot.Unchanged());
   }
 
+  // Standard output that the shell appends to an input (`>> LOG`) is refused before anything is
+  // read or written, as -o LOG is: the output would otherwise be read back as more log (a report
+  // holds the frame lines, so the log would grow without end).
+  void standardOutputOntoAnInputIsRefused_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("out");     // empty: no -o
+    QTest::addColumn<QString>("target");  // the file standard output is appended to
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("csv, standard output onto the log")
+        << "csv"
+        << ""
+        << "log.kss"
+        << QByteArray("vantix-tlm: standard output: is the log itself; refusing to overwrite it\n");
+    QTest::newRow("report, -o - onto the log")
+        << "report"
+        << "-"
+        << "log.kss"
+        << QByteArray("vantix-tlm: standard output: is the log itself; no report is written\n");
+    QTest::newRow("stats, -o /dev/fd/1 onto the log")
+        << "stats"
+        << "/dev/fd/1"
+        << "log.kss"
+        << QByteArray("vantix-tlm: /dev/fd/1: is the log itself; refusing to overwrite it\n");
+    QTest::newRow("check, standard output onto the limits file")
+        << "check"
+        << ""
+        << "limits.csv"
+        << QByteArray(
+               "vantix-tlm: standard output: is the limits file; refusing to overwrite it\n");
+  }
+  void standardOutputOntoAnInputIsRefused() {
+    QFETCH(QString, command);
+    QFETCH(QString, out);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, error);
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("log.kss"), ExampleFrame + QByteArray("\r\n"));
+    WriteAll(dir.filePath("limits.csv"), "Startup Counter,,,10\n");
+    const test_support::Snapshot log(dir.filePath("log.kss"));
+    const test_support::Snapshot limits(dir.filePath("limits.csv"));
+
+    QStringList arguments{command, dir.filePath("log.kss")};
+    if (command == "check") arguments << "--limits" << dir.filePath("limits.csv");
+    if (!out.isEmpty()) arguments << "-o" << out;
+    QProcess tool;
+    tool.setStandardOutputFile(dir.filePath(target), QIODevice::Append);
+    tool.start(VANTIX_TLM_BINARY, arguments);
+    QVERIFY(tool.waitForFinished(20000));
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(tool.readAllStandardError(), error);
+    QVERIFY(log.Unchanged());
+    QVERIFY(limits.Unchanged());
+    QCOMPARE(EntriesIn(dir.path()), (QStringList{"limits.csv", "log.kss"}));
+  }
+
   void usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList{};

@@ -1220,7 +1220,7 @@ class TestWindow : public QObject {
   // log, and is written whole or not at all.
   void screenshotRunsNeverWait_data() {
     QTest::addColumn<QString>("log");      // in the folder; empty: none
-    QTest::addColumn<QString>("picture");  // in the folder
+    QTest::addColumn<QString>("picture");  // in the folder; "-": stdout, appended to the log
     QTest::addColumn<QString>("error");    // stderr holds it; <folder> is the folder
     QTest::addColumn<bool>("saved");       // the picture is there afterwards
     QTest::newRow("a log that is a folder")
@@ -1248,6 +1248,11 @@ class TestWindow : public QObject {
         << "vantix-decoder: <folder>/victim.txt is the log itself; the picture is not saved over "
            "it"
         << false;
+    QTest::newRow("the picture on standard output that the shell appends to the log")
+        << "victim.txt"
+        << "-"
+        << "vantix-decoder: standard output is the log itself; the picture is not saved over it"
+        << false;
     QTest::newRow("a picture into a folder that is not there")
         << ""
         << "missing/window.png"
@@ -1269,9 +1274,10 @@ class TestWindow : public QObject {
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
     const Snapshot victim(dir.filePath("victim.txt"));
 
-    QStringList arguments{"--screenshot", dir.filePath(picture)};
+    QStringList arguments{"--screenshot", picture == "-" ? picture : dir.filePath(picture)};
     if (!log.isEmpty()) arguments << dir.filePath(log);
     QProcess program;
+    if (picture == "-") program.setStandardOutputFile(dir.filePath(log), QIODevice::Append);
     program.start(VANTIX_DECODER_BINARY, arguments);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -13,7 +13,7 @@
 #include "app/local_names.h"
 #include "app/main_window.h"
 #include "app/screenshot_export.h"
-#include "core/file_paths.h"
+#include "core/output_file.h"
 #include "core/version.h"
 
 namespace {
@@ -144,9 +144,9 @@ std::optional<std::variant<CommandLine, int>> ReadCommandLineWithoutWindows(int 
 // replace the log is refused; the picture is written whole or not at all (core::OutputFile).
 int SavePicture(app::MainWindow& window, const std::optional<std::string>& log,
                 const std::string& picture) {
-  if (log && core::IsSameFile(picture, *log)) {
+  if (log && core::OutputFile::WritesInto(picture, *log)) {
     std::fprintf(stderr, "vantix-decoder: %s is the log itself; the picture is not saved over it\n",
-                 qPrintable(app::ShownName(picture)));
+                 qPrintable(app::ShownName(core::OutputFile::ShownPath(picture))));
     return 1;
   }
   bool problems = false;

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "cli/error_output.h"
-#include "core/file_paths.h"
 #include "core/frame_decoder.h"
 #include "core/parallel_decode.h"
 
@@ -52,16 +51,15 @@ int RunTextCommand(const std::string& logPath, const std::optional<std::string>&
     return ReportProblem(*problem);
   }
   const std::string out = outPath.value_or(std::string(core::OutputFile::StandardOutputPath));
-  if (out != core::OutputFile::StandardOutputPath) {
-    if (core::IsSameFile(logPath, out)) {
-      return ReportProblem(
-          {out, "is the log itself; refusing to overwrite it", core::ProblemKind::IsTheLog});
-    }
-    for (const OtherInput& input : otherInputs) {
-      if (core::IsSameFile(input.Path, out)) {
-        return ReportProblem(
-            {out, "is " + input.Role + "; refusing to overwrite it", core::ProblemKind::IsAnInput});
-      }
+  const std::string shownOut = core::OutputFile::ShownPath(out);
+  if (core::OutputFile::WritesInto(out, logPath)) {
+    return ReportProblem(
+        {shownOut, "is the log itself; refusing to overwrite it", core::ProblemKind::IsTheLog});
+  }
+  for (const OtherInput& input : otherInputs) {
+    if (core::OutputFile::WritesInto(out, input.Path)) {
+      return ReportProblem({shownOut, "is " + input.Role + "; refusing to overwrite it",
+                            core::ProblemKind::IsAnInput});
     }
   }
   core::OutputFile output;

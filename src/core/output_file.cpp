@@ -83,6 +83,19 @@ bool OutputFile::NamesStandardOutput(std::string_view path) {
   return DescriptorNamedBy(path) == STDOUT_FILENO;
 }
 
+bool OutputFile::WritesInto(const std::string& path, const std::string& file) {
+  const auto descriptor = DescriptorNamedBy(path);
+  if (!descriptor) return IsSameFile(path, file);
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(*descriptor, &opened) == 0 && ::stat(file.c_str(), &named) == 0 &&
+         SameFile(opened, named);
+}
+
+std::string OutputFile::ShownPath(const std::string& path) {
+  return path == StandardOutputPath ? std::string(StandardOutputName) : path;
+}
+
 OutputFile::~OutputFile() { Discard(); }
 
 std::optional<core::FileProblem> OutputFile::Open(const std::string& path) {
@@ -246,8 +259,7 @@ void OutputFile::Discard() {
 }
 
 std::optional<core::FileProblem> OutputFile::Problem(int errorNumber) const {
-  const std::string name = path_ == StandardOutputPath ? std::string(StandardOutputName) : path_;
-  return core::ProblemFromErrno(name, errorNumber);
+  return core::ProblemFromErrno(ShownPath(path_), errorNumber);
 }
 
 }  // namespace core

@@ -37,6 +37,15 @@ class OutputFile {
   // True for the paths that name standard output: "-", /dev/stdout, /dev/fd/1, /proc/self/fd/1.
   static bool NamesStandardOutput(std::string_view path);
 
+  // True when an output opened at `path` would write into the existing file at `file`, which a
+  // program must then refuse when `file` is one of its inputs: IsSameFile for a path, and for a
+  // path that names a descriptor ("-", /dev/stdout, /dev/fd/N) whether that descriptor has `file`
+  // open (a shell's `>> LOG`, which would otherwise feed the output back into the log).
+  static bool WritesInto(const std::string& path, const std::string& file);
+
+  // How problems name the output at `path`: "standard output" for "-", else `path`.
+  static std::string ShownPath(const std::string& path);
+
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

@@ -1,6 +1,5 @@
 #include "core/tlm_report_writer.h"
 
-#include "core/file_paths.h"
 #include "core/tlm_report.h"
 
 namespace core {
@@ -20,8 +19,8 @@ std::optional<core::FileProblem> TlmReportWriter::BeginAt(const std::string& rep
   framesWritten_ = 0;
   // Writing the report would replace the log before it is read (a log named "*.tlm" derives its
   // own path).
-  if (IsSameFile(reportPath, logPath)) {
-    return FileProblem{reportPath, "is the log itself; no report is written",
+  if (OutputFile::WritesInto(reportPath, logPath)) {
+    return FileProblem{OutputFile::ShownPath(reportPath), "is the log itself; no report is written",
                        ProblemKind::IsTheLog};
   }
   file_.emplace();

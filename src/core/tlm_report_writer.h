@@ -37,12 +37,12 @@ class TlmReportWriter final : public core::FrameTextSink {
                                          std::string_view decimalSeparator);
 
   // Starts a report at `reportPath` for the log at `logPath`; calculated values will be written
-  // with `decimalSeparator`. Refuses, creating nothing, when `reportPath` names the log itself
-  // (IsSameFile); the problem, of kind IsTheLog, names `reportPath` with the reason "is the log
-  // itself; no report is written". Otherwise creates the file beside
-  // `reportPath` and writes the header; returns the problem when it cannot be created. Path() is
-  // `reportPath` from here on, even on failure. A report begun earlier and not finished is
-  // discarded, and the frame count starts again from 0.
+  // with `decimalSeparator`. Refuses, creating nothing, when `reportPath` would write into the
+  // log itself (OutputFile::WritesInto); the problem, of kind IsTheLog, names `reportPath` as
+  // OutputFile::ShownPath shows it, with the reason "is the log itself; no report is written".
+  // Otherwise creates the file beside `reportPath` and writes the header; returns the problem
+  // when it cannot be created. Path() is `reportPath` from here on, even on failure. A report
+  // begun earlier and not finished is discarded, and the frame count starts again from 0.
   std::optional<core::FileProblem> BeginAt(const std::string& reportPath,
                                            const std::string& logPath,
                                            std::string_view decimalSeparator);
