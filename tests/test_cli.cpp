@@ -587,6 +587,12 @@ class TestCli : public QObject {
     QCOMPARE(within.exitCode, 0);
     QCOMPARE(within.out, "frame,bus_time,channel,value,level,bound\n");
     QCOMPARE(within.err, "0 values out of limits in 0 frames, 0 red\n");
+
+    // The summary keeps its one form for a count of one, so that scripts can read it.
+    WriteAll(dir.filePath("one.csv"), "PL1 Science Data,,,,4000\n");
+    const Run one = RunTool({"check", log, "--limits", dir.filePath("one.csv")});
+    QCOMPARE(one.exitCode, 3);
+    QCOMPARE(one.err, "1 values out of limits in 1 frames, 1 red\n");
   }
 
   // The example limits are read without a problem and give the example log all three levels: 70

@@ -43,11 +43,9 @@ void LimitsCheck::AppendFrame(std::string& out, std::int64_t frameNumber,
 }
 
 std::string LimitsCheck::Summary() const {
-  const auto counted = [](std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-  };
-  return counted(valuesOutside_, "value", "values") + " out of limits in " +
-         counted(framesOutside_, "frame", "frames") + ", " + std::to_string(redValues_) + " red";
+  // One fixed form whatever the counts, so that scripts can read it ("1 values ... 1 frames").
+  return std::to_string(valuesOutside_) + " values out of limits in " +
+         std::to_string(framesOutside_) + " frames, " + std::to_string(redValues_) + " red";
 }
 
 }  // namespace core

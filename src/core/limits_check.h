@@ -32,7 +32,7 @@ class LimitsCheck {
   std::int64_t FramesOutside() const { return framesOutside_; }
   std::int64_t RedValues() const { return redValues_; }
 
-  // "N values out of limits in M frames, K red" ("1 value ... in 1 frame").
+  // "N values out of limits in M frames, K red", the same words for every count.
   std::string Summary() const;
 
  private:
