@@ -29,8 +29,8 @@ struct Collector final : core::FrameTextSink {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte chooses the block size (its low six bits) and the table's limit (its top two),
-  // the rest is the log.
+  // The first byte chooses the block size (its low six bits) and the table's limit (its top two;
+  // 0 is no limit), the rest is the log.
   const std::size_t blockSize = 1 + data[0] % 64;
   const int limit = data[0] >> 6;
   const std::string_view log(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tableScanner.Feed(log);
   tableScanner.Finish();
   const auto& tally = loader.Tally();
-  if (tally.Stored != table.Count() || tally.Stored > limit) std::abort();
+  if (tally.Stored != table.Count() || (limit > 0 && tally.Stored > limit)) std::abort();
   if (tally.Stored + tally.NotStored != static_cast<std::int64_t>(expected.size())) std::abort();
   for (int frame = 1; frame <= table.Count(); ++frame) {
     if (table.Frame(frame).Line != expected[static_cast<std::size_t>(frame - 1)]) std::abort();
