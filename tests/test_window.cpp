@@ -1213,6 +1213,13 @@ class TestWindow : public QObject {
       QCOMPARE(program.exitCode(), 2);
       QVERIFY(program.readAllStandardError().startsWith("vantix-decoder: "));
     }
+    // A picture needs no display either: the run draws offscreen.
+    const QString headless = dir.filePath("headless.png");
+    program.start(VANTIX_DECODER_BINARY, {"--screenshot", headless, log});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QImage(headless).width(), 856);
   }
 
   // A run for a picture never waits for a person: what a message box would say goes to stderr,

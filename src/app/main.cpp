@@ -175,6 +175,13 @@ int main(int argc, char** argv) {
   if (read) {
     if (const int* status = std::get_if<int>(&*read)) return *status;
   }
+  // A picture needs no screen: without a display, and unless the platform is chosen, the run
+  // draws offscreen instead of failing to connect to one.
+  if (read && std::get<CommandLine>(*read).screenshot && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication app(argc, argv);  // takes Qt's own options off the command line
   if (!read) {
     QCommandLineParser parser;
