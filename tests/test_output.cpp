@@ -397,15 +397,15 @@ class TestOutput : public QObject {
     QCOMPARE(problem->Reason, std::string("Broken pipe"));
   }
 
-  // A new file gets 0666 less the umask, as a file made with open() does; so does one that
-  // replaces an older file.
+  // A new file gets 0666 less the umask, as a file made with open() does; a file that replaces an
+  // older one keeps the older one's permissions, so a private file stays private.
   void outputFileModes_data() {
     QTest::addColumn<int>("mask");
     QTest::addColumn<bool>("replacing");
     QTest::addColumn<int>("mode");
     QTest::newRow("umask 022, new") << 022 << false << 0644;
     QTest::newRow("umask 077, new") << 077 << false << 0600;
-    QTest::newRow("umask 022, replacing a 0600 file") << 022 << true << 0644;
+    QTest::newRow("umask 022, replacing a 0600 file") << 022 << true << 0600;
   }
   void outputFileModes() {
     QFETCH(int, mask);

@@ -124,7 +124,11 @@ std::optional<core::FileProblem> OutputFile::Open(const std::string& path) {
     const std::string target = FollowLinks(path);
     struct stat targetStatus {};
     if (::stat(target.c_str(), &targetStatus) == 0 && SameFile(status, targetStatus)) {
-      return OpenTemporary(target);
+      auto problem = OpenTemporary(target);
+      // The replacement keeps the permissions of the file it replaces: a private file stays
+      // private. Should that fail, the new file keeps the mode it was made with.
+      if (!problem) static_cast<void>(::fchmod(descriptor_, targetStatus.st_mode & 07777));
+      return problem;
     }
   }
   // A device, a FIFO, a socket: written into as it is, never replaced.

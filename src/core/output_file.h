@@ -16,7 +16,7 @@ namespace core {
 //   Until then the path shows nothing new; a failure, a destruction without Commit, even a
 //   kill -9 leave no file behind. Where the file system has no unnamed files, a hidden unique
 //   name in the folder is used instead, removed again on failure and on SIGINT, SIGTERM and
-//   SIGHUP. The new file gets the usual mode of a new file (0666 less the umask).
+//   SIGHUP. A new file gets 0666 less the umask; a file that replaces another keeps its mode.
 // - A path that is a symbolic link to a regular file (or to no file yet) replaces the file the
 //   link points to, so the link stays a link.
 // - An existing path that is not a regular file (a character or block device such as /dev/null,
