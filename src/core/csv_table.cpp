@@ -13,8 +13,8 @@ namespace {
 // Appends the row of one frame from the comma after its number on, each value written by
 // `writeValue(at, value)` into room for `valueRoom` bytes. The row is written in place into room
 // for the longest row, then cut back.
-template <typename WriteValue>
-void AppendRowAfterNumber(std::string& out, const core::FrameRecord& record, int page,
+template <typename Out, typename WriteValue>
+void AppendRowAfterNumber(Out& out, const core::FrameRecord& record, int page,
                           std::size_t valueRoom, WriteValue&& writeValue) {
   const std::size_t field = 1 + std::max(valueRoom, MaxValueTextLength);  // with its comma
   AppendWritten(out, (2 + core::ChannelCount) * field + 1, [&](char* at) {
@@ -56,7 +56,7 @@ void CsvRowFormatter::FrameHead(std::string_view head) {
   AppendRowAfterNumber(
       rows_, record_, page, values_.Room(),
       [this](char* at, const core::ChannelValue& value) { return values_.Write(at, value); });
-  rowEnds_.push_back(rows_.size());
+  rowEnds_.push_back(rows_.Size());
 }
 
 void CsvRowFormatter::AppendNumberedRows(std::string& out, std::int64_t firstNumber) const {
@@ -64,13 +64,13 @@ void CsvRowFormatter::AppendNumberedRows(std::string& out, std::int64_t firstNum
   std::int64_t number = firstNumber;
   for (const std::size_t end : rowEnds_) {
     AppendInteger(out, number++);
-    out.append(rows_, start, end - start);
+    out.append(rows_.View().substr(start, end - start));
     start = end;
   }
 }
 
 void CsvRowFormatter::Clear() {
-  rows_.clear();
+  rows_.Clear();
   rowEnds_.clear();
 }
 

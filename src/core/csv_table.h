@@ -42,7 +42,7 @@ class CsvRowFormatter final : public core::FrameHeadSink {
 
   core::FrameRecord record_;
   core::ValueTextWriter values_{"."};
-  std::string rows_;                  // the rows, each from the comma after its number on
+  core::TextBuffer rows_;             // the rows, each from the comma after its number on
   std::vector<std::size_t> rowEnds_;  // where each row ends in rows_
 };
 

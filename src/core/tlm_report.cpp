@@ -82,8 +82,8 @@ const std::vector<PageTail>& PageTails() {
 // The tail of AppendTlmFrameTail, each value written by `writeValue(at, value)` into room for
 // `valueRoom` bytes. Written in place into room for the longest tail, then cut back: the fixed
 // texts between the values come ready-made for the page.
-template <typename WriteValue>
-void AppendTail(std::string& out, const core::FrameRecord& record, int page, std::size_t valueRoom,
+template <typename Out, typename WriteValue>
+void AppendTail(Out& out, const core::FrameRecord& record, int page, std::size_t valueRoom,
                 WriteValue&& writeValue) {
   const std::vector<PageTail>& tails = PageTails();
   const PageTail& tail =
@@ -132,7 +132,7 @@ void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int p
              });
 }
 
-void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
+void AppendTlmFrameTail(core::TextBuffer& out, const core::FrameRecord& record, int page,
                         core::ValueTextWriter& values) {
   AppendTail(
       out, record, page, values.Room(),
@@ -143,7 +143,7 @@ void TlmFrameFormatter::FramePiece(std::string_view piece) {
   if (head_.size() < core::DecodedFrameTextLength) {
     head_.append(piece.substr(0, core::DecodedFrameTextLength - head_.size()));
   }
-  out_ += piece;
+  out_.Append(piece);
 }
 
 void TlmFrameFormatter::FrameEnd() {
@@ -153,14 +153,14 @@ void TlmFrameFormatter::FrameEnd() {
   if (raw.Page > 3) core::ClearFrameValues(record_);
   core::ApplyRawFrame(raw, record_);
   const int page = raw.Page;
-  out_ += LineEnd;
+  out_.Append(LineEnd);
   AppendTlmFrameTail(out_, record_, page, values_);
   head_.clear();
   ++framesEnded_;
 }
 
 void TlmFrameFormatter::Clear() {
-  out_.clear();
+  out_.Clear();
   framesEnded_ = 0;
 }
 

@@ -39,8 +39,9 @@ void AppendTlmHeader(std::string& out);
 // Line is not read, so a streaming writer can emit it piece by piece before calling this.
 void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
                         std::string_view decimalSeparator);
-// The same, the values written by `values` with its separator (for writers of many blocks).
-void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
+// The same, appended to `out`, the values written by `values` with its separator (for writers of
+// many blocks).
+void AppendTlmFrameTail(core::TextBuffer& out, const core::FrameRecord& record, int page,
                         core::ValueTextWriter& values);
 
 // Appends the report block of every frame it is given as a FrameTextSink to Out(): each piece of
@@ -58,7 +59,7 @@ class TlmFrameFormatter final : public core::FrameTextSink {
   void FrameEnd() override;
 
   // The text appended since the last Clear: whole blocks, and the pieces of a frame still open.
-  const std::string& Out() const { return out_; }
+  std::string_view Out() const { return out_.View(); }
   // The frames ended since the last Clear.
   std::int64_t FramesEnded() const { return framesEnded_; }
   // Forgets Out() and FramesEnded(); a frame still open goes on.
@@ -68,7 +69,7 @@ class TlmFrameFormatter final : public core::FrameTextSink {
   core::ValueTextWriter values_;
   std::string head_;  // the open frame's first DecodedFrameTextLength characters
   core::FrameRecord record_;
-  std::string out_;
+  core::TextBuffer out_;
   std::int64_t framesEnded_ = 0;
 };
 

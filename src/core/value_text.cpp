@@ -207,7 +207,7 @@ char* WriteValueText(char* at, const core::ChannelValue& value, std::string_view
 }
 
 namespace {
-constexpr int RememberedTextBits = 13;  // 8192 texts
+constexpr int RememberedTextBits = 14;  // 16384 texts
 }
 
 ValueTextWriter::ValueTextWriter(std::string_view decimalSeparator)
@@ -243,6 +243,17 @@ void AppendValueText(std::string& out, const core::ChannelValue& value,
                      std::string_view decimalSeparator) {
   AppendWritten(out, MaxValueTextLength + decimalSeparator.size(),
                 [&](char* at) { return WriteValueText(at, value, decimalSeparator); });
+}
+
+char* TextBuffer::Reserve(std::size_t room) {
+  if (capacity_ - size_ < room) {
+    const std::size_t capacity = std::max(2 * capacity_, size_ + room);
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+  return data_.get() + size_;
 }
 
 std::string ValueText(const core::ChannelValue& value, std::string_view decimalSeparator) {

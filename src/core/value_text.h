@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,33 @@ void AppendWritten(std::string& out, std::size_t room, Write&& write) {
   out.resize(start + room);
   const char* end = write(out.data() + start);
   out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+// Text that grows at its end, for writers of many long lines: room is made without filling it
+// (a string's resize writes every byte of the room first), and only what was written counts.
+class TextBuffer {
+ public:
+  // Makes room for `room` more bytes after the text and returns where they start; Commit then
+  // says where what was written there ends.
+  char* Reserve(std::size_t room);
+  void Commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+
+  void Append(std::string_view text) { Commit(WriteText(Reserve(text.size()), text)); }
+  std::string_view View() const { return {data_.get(), size_}; }
+  std::size_t Size() const { return size_; }
+  // Forgets the text; the room stays for the next.
+  void Clear() { size_ = 0; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// AppendWritten for a TextBuffer: the same, without filling the room first.
+template <typename Write>
+void AppendWritten(TextBuffer& out, std::size_t room, Write&& write) {
+  out.Commit(write(out.Reserve(room)));
 }
 
 // The same text as a string of its own.
