@@ -193,9 +193,10 @@ class TestOutput : public QObject {
     }
   }
 
-  // The writer of many values gives the texts ValueText gives, whether it works a text out or
-  // copies one it remembers (every value is written twice over), and never writes past the room
-  // it asks for.
+  // The writer of many frames gives each channel's text as ValueText gives it for the value
+  // RawChannelValue gives, whether it works a text out or copies one it remembers (every value is
+  // written twice over, and raw fields 1024 apart share a place), never writing past the room it
+  // asks for; WriteReading leaves out NotInPage and absent values.
   void valueTextWriterGivesTheSameTexts_data() {
     QTest::addColumn<QString>("separator");
     QTest::newRow("point") << ".";
@@ -206,29 +207,37 @@ class TestOutput : public QObject {
   void valueTextWriterGivesTheSameTexts() {
     QFETCH(QString, separator);
     const std::string decimalSeparator = separator.toStdString();
-    std::vector<ChannelValue> values{NoValue{}, NotInPage, -2147483647 - 1, 0, 1e300, -1.5e-7};
-    for (const ChannelInfo& channel : Channels) {
-      for (int raw = 0; raw <= 0xFFFF; raw += channel.Kind == ValueKind::Calibrated ? 3 : 4099) {
-        if (channel.Kind == ValueKind::Raw) {
-          values.emplace_back(static_cast<std::int32_t>(raw));
-        } else {
-          values.emplace_back(static_cast<double>(raw) * channel.Factor + channel.Offset);
-        }
+    // Frames of every page with every channel's field running through its range.
+    std::vector<core::RawFrame> frames;
+    for (int raw = 0; raw <= 0xFFFF; raw += 7) {
+      for (const int page : {0, 1, 2, 3, 4, 200}) {
+        core::RawFrame frame;
+        frame.Page = page;
+        frame.Fields.fill(static_cast<std::uint16_t>(raw));
+        frames.push_back(frame);
       }
     }
     core::ValueTextWriter writer(decimalSeparator);
     QCOMPARE(writer.DecimalSeparator(), decimalSeparator);
     std::string room(writer.Room() + 1, '#');
     for (int pass = 0; pass < 2; ++pass) {
-      for (const ChannelValue& value : values) {
-        char* end = writer.Write(room.data(), value);
-        const std::string text(room.data(), static_cast<std::size_t>(end - room.data()));
-        if (text != core::ValueText(value, decimalSeparator) || room.back() != '#') {
-          QFAIL(qPrintable(
-              QString("pass %1: %2 instead of %3")
-                  .arg(pass)
-                  .arg(QString::fromStdString(text),
-                       QString::fromStdString(core::ValueText(value, decimalSeparator)))));
+      for (const core::RawFrame& frame : frames) {
+        for (int channel = 0; channel < ChannelCount; ++channel) {
+          const ChannelValue value = core::RawChannelValue(frame, channel);
+          const std::string expected = core::ValueText(value, decimalSeparator);
+          char* end = writer.WriteChannel(room.data(), frame, channel);
+          std::string text(room.data(), static_cast<std::size_t>(end - room.data()));
+          end = writer.WriteReading(room.data(), frame, channel);
+          const std::string reading(room.data(), static_cast<std::size_t>(end - room.data()));
+          if (text != expected || reading != (core::IsReading(value) ? expected : "") ||
+              room.back() != '#') {
+            QFAIL(qPrintable(
+                QString("pass %1, page %2, channel %3: %4 instead of %5")
+                    .arg(pass)
+                    .arg(frame.Page)
+                    .arg(channel)
+                    .arg(QString::fromStdString(text), QString::fromStdString(expected))));
+          }
         }
       }
     }

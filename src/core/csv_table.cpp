@@ -10,21 +10,22 @@ namespace core {
 
 namespace {
 
-// Appends the row of one frame from the comma after its number on, each value written by
-// `writeValue(at, value)` into room for `valueRoom` bytes. The row is written in place into room
-// for the longest row, then cut back.
-template <typename Out, typename WriteValue>
-void AppendRowAfterNumber(Out& out, const core::FrameRecord& record, int page,
-                          std::size_t valueRoom, WriteValue&& writeValue) {
+// Appends the row of a frame of bus time `busTime` and page `page` from the comma after its
+// number on, the field of each channel written by `writeReading(at, channel)` (nothing unless the
+// value is a reading) into room for `valueRoom` bytes. The row is written in place into room for
+// the longest row, then cut back.
+template <typename Out, typename WriteReading>
+void AppendRowAfterNumber(Out& out, std::int64_t busTime, int page, std::size_t valueRoom,
+                          WriteReading&& writeReading) {
   const std::size_t field = 1 + std::max(valueRoom, MaxValueTextLength);  // with its comma
   AppendWritten(out, (2 + core::ChannelCount) * field + 1, [&](char* at) {
     *at++ = ',';
-    at = WriteInteger(at, record.BusTime);
+    at = WriteInteger(at, busTime);
     *at++ = ',';
     at = WriteInteger(at, page);
-    for (const core::ChannelValue& value : record.Values) {
+    for (int channel = 0; channel < core::ChannelCount; ++channel) {
       *at++ = ',';
-      if (core::IsReading(value)) at = writeValue(at, value);
+      at = writeReading(at, channel);
     }
     *at++ = '\n';
     return at;
@@ -46,16 +47,19 @@ void AppendCsvRow(std::string& out, std::int64_t frameNumber, const core::FrameR
                   int page) {
   AppendInteger(out, frameNumber);
   AppendRowAfterNumber(
-      out, record, page, MaxValueTextLength + 1,
-      [](char* at, const core::ChannelValue& value) { return WriteValueText(at, value, "."); });
+      out, record.BusTime, page, MaxValueTextLength + 1, [&](char* at, int channel) {
+        const core::ChannelValue& value = record.Values[static_cast<std::size_t>(channel)];
+        return core::IsReading(value) ? WriteValueText(at, value, ".") : at;
+      });
 }
 
 void CsvRowFormatter::FrameHead(std::string_view head) {
-  core::ClearFrameValues(record_);
-  const int page = core::DecodeFrame(head, record_);
+  const core::RawFrame frame = core::ReadRawFrame(head);
+  // Only the channels the frame carries hold readings; the others are empty fields.
   AppendRowAfterNumber(
-      rows_, record_, page, values_.Room(),
-      [this](char* at, const core::ChannelValue& value) { return values_.Write(at, value); });
+      rows_, frame.BusTime, frame.Page, values_.Room(), [&](char* at, int channel) {
+        return core::CarriesChannel(frame, channel) ? values_.WriteReading(at, frame, channel) : at;
+      });
   rowEnds_.push_back(rows_.Size());
 }
 

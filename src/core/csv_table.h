@@ -40,7 +40,6 @@ class CsvRowFormatter final : public core::FrameHeadSink {
  private:
   void FrameHead(std::string_view head) override;
 
-  core::FrameRecord record_;
   core::ValueTextWriter values_{"."};
   core::TextBuffer rows_;             // the rows, each from the comma after its number on
   std::vector<std::size_t> rowEnds_;  // where each row ends in rows_

@@ -103,6 +103,14 @@ ChannelValue ChannelValueOf(int channel, std::uint32_t raw) {
   return scaled + info.Offset;
 }
 
+ChannelValue RawChannelValue(const RawFrame& frame, int channel) {
+  if (frame.Page != 0 && (channel == PowerMngmtChannel || channel == BatteryChargeChannel)) {
+    return NotInPage;
+  }
+  if (!CarriesChannel(frame, channel)) return NoValue{};
+  return ChannelValueOf(channel, frame.Fields[static_cast<std::size_t>(channel / 4)]);
+}
+
 void ApplyRawFrame(const RawFrame& raw, FrameRecord& record) {
   record.BusTime = raw.BusTime;
   if (raw.Page != 0) {

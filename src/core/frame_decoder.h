@@ -52,6 +52,17 @@ RawFrame ReadRawFrame(std::string_view frameText);
 // (raw * Factor, then + Offset, two rounded steps) where the channel table says so.
 ChannelValue ChannelValueOf(int channel, std::uint32_t raw);
 
+// True when the frame of raw numbers `frame` carries channel `channel`: its page is 0-3 and the
+// channel's (index mod 4). Its field then holds the channel's raw number.
+constexpr bool CarriesChannel(const RawFrame& frame, int channel) {
+  return frame.Page <= 3 && PageOfChannel(channel) == frame.Page;
+}
+
+// The value channel `channel` has in a frame of raw numbers `frame`, as DecodeFrame stores it in a
+// fresh record: the channel's raw field, calibrated, on the pages that carry it; NotInPage for the
+// status channels 20 and 28 on every page but 0; absent otherwise.
+ChannelValue RawChannelValue(const RawFrame& frame, int channel);
+
 // What DecodeFrame does with a frame text's raw numbers: BusTime, the page's channels, NotInPage
 // in channels 20 and 28 on every page but 0; every other value of `record` stays as it was.
 void ApplyRawFrame(const RawFrame& raw, FrameRecord& record);

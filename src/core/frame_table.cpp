@@ -48,11 +48,7 @@ FrameRecord FrameTable::Frame(int number) const {
 
 ChannelValue FrameTable::Value(int number, int channel) const {
   const StoredFrame& stored = At(number);
-  if (stored.Page != 0 && (channel == PowerMngmtChannel || channel == BatteryChargeChannel)) {
-    return NotInPage;
-  }
-  if (stored.Page > 3 || PageOfChannel(channel) != stored.Page) return NoValue{};
-  return ChannelValueOf(channel, stored.Fields[static_cast<std::size_t>(channel / 4)]);
+  return RawChannelValue({stored.BusTime, stored.Page, stored.Fields}, channel);
 }
 
 std::int32_t FrameTable::BusTime(int number) const { return At(number).BusTime; }

@@ -79,12 +79,13 @@ const std::vector<PageTail>& PageTails() {
   return tails;
 }
 
-// The tail of AppendTlmFrameTail, each value written by `writeValue(at, value)` into room for
-// `valueRoom` bytes. Written in place into room for the longest tail, then cut back: the fixed
+// The tail of AppendTlmFrameTail for a frame of bus time `busTime` and page `page`, the value of
+// each channel `channel` listed written by `writeChannel(at, channel)` into room for `valueRoom`
+// bytes. Written in place into room for the longest tail, then cut back: the fixed
 // texts between the values come ready-made for the page.
-template <typename Out, typename WriteValue>
-void AppendTail(Out& out, const core::FrameRecord& record, int page, std::size_t valueRoom,
-                WriteValue&& writeValue) {
+template <typename Out, typename WriteChannel>
+void AppendTail(Out& out, std::int64_t busTime, int page, std::size_t valueRoom,
+                WriteChannel&& writeChannel) {
   const std::vector<PageTail>& tails = PageTails();
   const PageTail& tail =
       tails[page >= 0 && page < core::ChannelCount ? static_cast<std::size_t>(page)
@@ -92,12 +93,12 @@ void AppendTail(Out& out, const core::FrameRecord& record, int page, std::size_t
   const std::size_t room = TailRoomBesidesValues + ChannelsPerBlock * valueRoom;
   core::AppendWritten(out, room, [&](char* at) {
     at = WriteText(at, BusTimeLabel);
-    at = WriteInteger(at, record.BusTime);
+    at = WriteInteger(at, busTime);
     at = WriteText(at, SecondsUnit);
-    at = core::WriteBusTime(at, record.BusTime);
+    at = core::WriteBusTime(at, busTime);
     for (std::size_t i = 0; i < tail.Channels.size(); ++i) {
       at = WriteText(at, tail.Texts[i]);
-      at = writeValue(at, record.Values[static_cast<std::size_t>(tail.Channels[i])]);
+      at = writeChannel(at, tail.Channels[i]);
     }
     return WriteText(at, tail.Texts.back());
   });
@@ -126,17 +127,17 @@ void AppendTlmHeader(std::string& out) {
 
 void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
                         std::string_view decimalSeparator) {
-  AppendTail(out, record, page, MaxValueTextLength + decimalSeparator.size(),
-             [decimalSeparator](char* at, const core::ChannelValue& value) {
-               return WriteValueText(at, value, decimalSeparator);
+  AppendTail(out, record.BusTime, page, MaxValueTextLength + decimalSeparator.size(),
+             [&](char* at, int channel) {
+               return WriteValueText(at, record.Values[static_cast<std::size_t>(channel)],
+                                     decimalSeparator);
              });
 }
 
-void AppendTlmFrameTail(core::TextBuffer& out, const core::FrameRecord& record, int page,
+void AppendTlmFrameTail(core::TextBuffer& out, const core::RawFrame& frame,
                         core::ValueTextWriter& values) {
-  AppendTail(
-      out, record, page, values.Room(),
-      [&values](char* at, const core::ChannelValue& value) { return values.Write(at, value); });
+  AppendTail(out, frame.BusTime, frame.Page, values.Room(),
+             [&](char* at, int channel) { return values.WriteChannel(at, frame, channel); });
 }
 
 void TlmFrameFormatter::FramePiece(std::string_view piece) {
@@ -147,14 +148,8 @@ void TlmFrameFormatter::FramePiece(std::string_view piece) {
 }
 
 void TlmFrameFormatter::FrameEnd() {
-  const core::RawFrame raw = core::ReadRawFrame(head_);
-  // The tail lists channels page, page + 4, ...: on pages 0-3 the frame carries every one of them
-  // and sets it, so only a frame of another page needs the values of an earlier frame cleared.
-  if (raw.Page > 3) core::ClearFrameValues(record_);
-  core::ApplyRawFrame(raw, record_);
-  const int page = raw.Page;
   out_.Append(LineEnd);
-  AppendTlmFrameTail(out_, record_, page, values_);
+  AppendTlmFrameTail(out_, core::ReadRawFrame(head_), values_);
   head_.clear();
   ++framesEnded_;
 }

@@ -39,9 +39,10 @@ void AppendTlmHeader(std::string& out);
 // Line is not read, so a streaming writer can emit it piece by piece before calling this.
 void AppendTlmFrameTail(std::string& out, const core::FrameRecord& record, int page,
                         std::string_view decimalSeparator);
-// The same, appended to `out`, the values written by `values` with its separator (for writers of
-// many blocks).
-void AppendTlmFrameTail(core::TextBuffer& out, const core::FrameRecord& record, int page,
+// The same for the frame of raw numbers `frame` (its values as RawChannelValue gives them, as they
+// stand in a freshly decoded record), appended to `out`, the values written by `values` with its
+// separator: the way of writers of many blocks.
+void AppendTlmFrameTail(core::TextBuffer& out, const core::RawFrame& frame,
                         core::ValueTextWriter& values);
 
 // Appends the report block of every frame it is given as a FrameTextSink to Out(): each piece of
@@ -68,7 +69,6 @@ class TlmFrameFormatter final : public core::FrameTextSink {
  private:
   core::ValueTextWriter values_;
   std::string head_;  // the open frame's first DecodedFrameTextLength characters
-  core::FrameRecord record_;
   core::TextBuffer out_;
   std::int64_t framesEnded_ = 0;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -207,28 +206,48 @@ char* WriteValueText(char* at, const core::ChannelValue& value, std::string_view
 }
 
 namespace {
-constexpr int RememberedTextBits = 14;  // 16384 texts
+constexpr std::size_t TextsPerChannel = 1024;  // a power of two: the raw field's low bits
 }
 
 ValueTextWriter::ValueTextWriter(std::string_view decimalSeparator)
     : separator_(decimalSeparator),
       room_(std::max(MaxValueTextLength + separator_.size(), sizeof(Entry::Text))),
-      entries_(std::size_t{1} << RememberedTextBits) {}
+      entries_(ChannelCount * TextsPerChannel) {}
 
-char* ValueTextWriter::Write(char* at, const core::ChannelValue& value) {
-  const auto* real = std::get_if<double>(&value);
-  if (real == nullptr) return WriteValueText(at, value, separator_);
-  const auto bits = std::bit_cast<std::uint64_t>(*real);
-  // Fibonacci hashing: the top bits of the product mix all of the double's bits.
-  Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - RememberedTextBits)];
-  if (entry.Length != 0 && entry.Bits == bits) {
+char* ValueTextWriter::WriteChannel(char* at, const core::RawFrame& frame, int channel) {
+  return Write(at, frame, channel, false);
+}
+
+char* ValueTextWriter::WriteReading(char* at, const core::RawFrame& frame, int channel) {
+  return Write(at, frame, channel, true);
+}
+
+char* ValueTextWriter::Write(char* at, const core::RawFrame& frame, int channel,
+                             bool readingsOnly) {
+  if (!core::CarriesChannel(frame, channel)) {
+    // Absent, or NotInPage: no reading, and nothing to remember.
+    return readingsOnly ? at
+                        : WriteValueText(at, core::RawChannelValue(frame, channel), separator_);
+  }
+  const std::uint32_t raw = frame.Fields[static_cast<std::size_t>(channel / 4)];
+  // An integer is written as fast as it would be copied.
+  if (core::Channels[static_cast<std::size_t>(channel)].Kind == core::ValueKind::Raw) {
+    return WriteInteger(at, raw);
+  }
+  Entry& entry =
+      entries_[static_cast<std::size_t>(channel) * TextsPerChannel + (raw & (TextsPerChannel - 1))];
+  if (entry.Length != 0 && entry.Raw == raw) {
     std::memcpy(at, entry.Text.data(), entry.Text.size());
     return at + entry.Length;
   }
-  char* end = WriteDouble(at, *real, separator_);
+  const core::ChannelValue value = core::ChannelValueOf(channel, raw);
+  // A reading that happened to equal the NotInPage marker would count as none (IsReading); it is
+  // not remembered, so a remembered text is always a reading's.
+  if (core::IsNotInPage(value)) return readingsOnly ? at : WriteValueText(at, value, separator_);
+  char* end = WriteDouble(at, std::get<double>(value), separator_);
   const auto length = static_cast<std::size_t>(end - at);
   if (length < entry.Text.size()) {
-    entry.Bits = bits;
+    entry.Raw = raw;
     entry.Length = static_cast<std::uint8_t>(length);
     std::memcpy(entry.Text.data(), at, length);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/channels.h"
+#include "core/frame_decoder.h"
 
 namespace core {
 
@@ -45,33 +46,40 @@ inline char* WriteText(char* at, std::string_view text) {
   return at + text.size();
 }
 
-// Writes value texts as WriteValueText does with one decimal separator, for writers of many
-// values. It remembers the texts of the doubles it wrote last: a telemetry channel's reading
-// changes slowly, so most readings were written a few frames before, and copying a text is several
-// times faster than working it out again. One per thread; about 256 KB.
+// Writes the value texts of decoded frames as WriteValueText does with one decimal separator, for
+// writers of many frames. It remembers the texts of the readings it wrote last, channel by
+// channel and by raw field: a telemetry channel's reading changes slowly, so most readings were
+// written a few frames before, and copying a text is several times faster than working it out
+// again. A channel's texts are kept by the low bits of the raw field, so the slowly changing
+// readings of one channel stay close together in memory. About 600 KB; one per thread.
 class ValueTextWriter {
  public:
   explicit ValueTextWriter(std::string_view decimalSeparator);
 
-  // Writes the text of `value` at `at`, which has room for Room() bytes, and returns its end.
-  char* Write(char* at, const core::ChannelValue& value);
+  // Writes the text of channel `channel`'s value in the frame of raw numbers `frame` (the value
+  // RawChannelValue gives) at `at`, which has room for Room() bytes, and returns its end.
+  char* WriteChannel(char* at, const core::RawFrame& frame, int channel);
+  // The same for readings only (IsReading): nothing for an absent value and for NotInPage.
+  char* WriteReading(char* at, const core::RawFrame& frame, int channel);
 
-  // The room Write needs: MaxValueTextLength and the separator, and at least a remembered text's
-  // whole copy.
+  // The room WriteChannel needs: MaxValueTextLength and the separator, and at least a remembered
+  // text's whole copy.
   std::size_t Room() const { return room_; }
   const std::string& DecimalSeparator() const { return separator_; }
 
  private:
   // A remembered text, copied whole, spare bytes and all; a Length of 0 is an empty entry.
   struct Entry {
-    std::uint64_t Bits = 0;  // the double's bits
-    std::array<char, 23> Text{};
+    std::uint32_t Raw = 0;
+    std::array<char, 27> Text{};
     std::uint8_t Length = 0;
   };
 
+  char* Write(char* at, const core::RawFrame& frame, int channel, bool readingsOnly);
+
   std::string separator_;
   std::size_t room_;
-  std::vector<Entry> entries_;  // indexed by a hash of the double's bits
+  std::vector<Entry> entries_;  // channel c's texts at c * TextsPerChannel + (raw mod that)
 };
 
 // Appends what `write(char* at)` writes, given room for at most `room` bytes, returning the end
