@@ -828,6 +828,78 @@ class TestCli : public QObject {
     QCOMPARE(EntriesIn(dir.path()), (QStringList{"limits.csv", "log.kss"}));
   }
 
+  // csv --follow through a pipe: the rows of the log, then a row for each frame line appended as
+  // it comes (a line once its end has come, the appends cut anywhere), until SIGTERM ends the run
+  // cleanly; a log written anew is read from its start, its rows numbered on.
+  void csvFollowsTheLogThroughAPipe() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("live.txt");
+    const auto append = [&log](const QByteArray& bytes) {
+      QFile file(log);
+      QVERIFY(file.open(QIODevice::Append));
+      QCOMPARE(file.write(bytes), bytes.size());
+    };
+    append("# live\r\n" + Marker + "0100000100\r\n" + Marker + "02000");
+    QProcess tool;
+    tool.start(VANTIX_TLM_BINARY, {"csv", "--follow", log});
+    QVERIFY(tool.waitForStarted());
+    QByteArray out;
+    const auto rows = [&tool, &out] {
+      out += tool.readAllStandardOutput();
+      return out.count('\n');
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 2, 5000);  // the heading and frame 1, not the cut line
+    append("00200\r\n" + Marker + "03000003");
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 3, 5000);
+    QVERIFY(out.endsWith("\n2,2,2,,,3.35,,,,-15.16150451,,,,0,,,,2.54,,,,-0.07,,,,0,,,,0,,\n"));
+    append("00\n");
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 4, 5000);
+    QVERIFY(out.endsWith("\n3,3,3,,,,3.57,,,,-14.77917504,,,,0,,,,-0.7,,,,0,,,,0,,,,0,\n"));
+
+    QVERIFY(test_support::WriteAll(log, Marker + "0500000100\r\n"));  // written anew
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 5, 5000);
+    QVERIFY(out.endsWith(
+        "\n4,5,1,,0.16,,,,-15.27293825,,,,0,,,,-15.2895076,,,,-0.7,,,,0.06,,,,0,,,\n"));
+    tool.terminate();
+    QVERIFY(tool.waitForFinished(5000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(rows(), 5);
+    QVERIFY(tool.readAllStandardError().contains(log.toUtf8() + " was truncated"));
+  }
+
+  // report --follow into its file: the report is in place after the frames there are, and grows
+  // by whole blocks; SIGINT ends the run cleanly with the count of frames saved.
+  void reportFollowsTheLogIntoItsFile() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("live.kss");
+    const QByteArray first = Marker + "87D61200640058023F4402BC0202023412";
+    WriteAll(log, first + "\r\n");
+    QProcess tool;
+    tool.start(VANTIX_TLM_BINARY, {"report", log, "--follow"}, QIODevice::ReadOnly);
+    QVERIFY(tool.waitForStarted());
+    const QString report = dir.filePath("live.tlm");
+    const QByteArray firstReport = ReportHeader() + ExampleReportBlock();
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(report), firstReport, 5000);
+    QFile appended(log);
+    QVERIFY(appended.open(QIODevice::Append));
+    appended.write(Marker + "01000004\r\n" + first);
+    appended.flush();
+    // The block of the cut line is not there until its line end comes.
+    QTRY_VERIFY_WITH_TIMEOUT(ReadAll(report).count("\r\nBusTime") == 2, 5000);
+    QTest::qWait(600);
+    QVERIFY(ReadAll(report).endsWith(BlockEnd));
+    QCOMPARE(ReadAll(report).count("\r\nBusTime"), 2);
+    appended.write("\r\n");
+    appended.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(report).count("\r\nBusTime"), 3, 5000);
+    QVERIFY(ReadAll(report).endsWith(ExampleReportBlock()));
+    ::kill(static_cast<pid_t>(tool.processId()), SIGINT);
+    QVERIFY(tool.waitForFinished(5000));
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(tool.readAllStandardOutput(), "3 frames saved to " + report.toUtf8() + "\n");
+  }
+
   void usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList{};
@@ -851,6 +923,7 @@ class TestCli : public QObject {
     QTest::newRow("report, empty log name") << QStringList{"report", "", "-o", "x"};
     QTest::newRow("empty output name") << QStringList{"csv", "a.txt", "-o", ""};
     QTest::newRow("check, empty limits name") << QStringList{"check", "a.kss", "--limits", ""};
+    QTest::newRow("stats does not follow") << QStringList{"stats", "a.kss", "--follow"};
   }
   void usageErrors() {
     QFETCH(QStringList, arguments);

@@ -22,6 +22,7 @@
 #include "core/frame_lines.h"
 #include "core/frame_table.h"
 #include "core/log_file.h"
+#include "core/log_follow.h"
 #include "core/log_text_decoder.h"
 #include "core/parallel_decode.h"
 #include "test_support.h"
@@ -531,6 +532,67 @@ class TestDecoding : public QObject {
       QCOMPARE(static_cast<std::int64_t>(delivered.size()), framesWhenStopped);
       QVERIFY(reader.BytesRead() < std::filesystem::file_size(path));
     }
+  }
+
+  // A follower reads what is appended, from where it stopped: a line is a frame once its line end
+  // has come, however the appends cut it (a CR LF cut between two appends too), each frame once,
+  // with its place in the log.
+  void followerReadsWhatIsAppended() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("live.txt").toStdString();
+    const auto append = [&path](const std::string& bytes) {
+      std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+    };
+    const std::string first = Marker + "0100000100";
+    const std::string second = Marker + "0200000200";
+    const std::string third = Marker + "0300000300";
+    append("# live\r\n" + first + "\r\n" + second.substr(0, 20));
+    LogFollower follower;
+    QVERIFY(!follower.Open(path).has_value());
+    CollectingSink sink;
+    const auto read = [&] {
+      QVERIFY(!follower.ReadNew(sink).has_value());
+      QCOMPARE(follower.CheckFile(), LogFileReader::Change::None);
+    };
+    read();
+    QCOMPARE(sink.frames, std::vector<std::string>{first});
+    read();  // nothing new: nothing more
+    QCOMPARE(sink.frames.size(), std::size_t{1});
+    append(second.substr(20) + "\r");  // its end, the CR alone so far
+    read();
+    QCOMPARE(sink.frames, (std::vector<std::string>{first, second}));
+    append("\nt " + third);  // the LF that belongs to the CR, and a line without its end
+    read();
+    QCOMPARE(sink.frames.size(), std::size_t{2});
+    append("\n");
+    read();
+    QCOMPARE(sink.frames, (std::vector<std::string>{first, second, third}));
+    const std::string log = "# live\r\n" + first + "\r\n" + second + "\r\nt " + third + "\n";
+    QCOMPARE(follower.Reader().BytesRead(), std::uint64_t{log.size()});
+    for (std::size_t i = 0; i < sink.frames.size(); ++i) {
+      QCOMPARE(log.substr(sink.starts[i], sink.frames[i].size()), sink.frames[i]);
+    }
+  }
+
+  // The follower tells a log written again from its start, a log replaced under its name and a
+  // log that is gone.
+  void followerSeesTheLogChange() {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("live.txt").toStdString();
+    std::ofstream(path, std::ios::binary) << Marker + "0100000100\r\n";
+    LogFollower follower;
+    QVERIFY(!follower.Open(path).has_value());
+    CollectingSink sink;
+    QVERIFY(!follower.ReadNew(sink).has_value());
+    QCOMPARE(follower.CheckFile(), LogFileReader::Change::None);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "x";
+    QCOMPARE(follower.CheckFile(), LogFileReader::Change::Truncated);
+    const std::string other = dir.filePath("other.txt").toStdString();
+    std::ofstream(other, std::ios::binary) << Marker + "0100000100\r\n";
+    std::filesystem::rename(other, path);
+    QCOMPARE(follower.CheckFile(), LogFileReader::Change::Replaced);
+    std::filesystem::remove(path);
+    QCOMPARE(follower.CheckFile(), LogFileReader::Change::Gone);
   }
 
   void logScannerKeepsNoWholeLine() {

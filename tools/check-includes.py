@@ -27,7 +27,7 @@ QT_FOLDERS_FORBIDDEN = {"core", "cli"}
 LAYERS = [
     ("channels and values", ["channels", "file_problem", "printable_name", "version"]),
     ("frame decoding and line scanning", ["frame_decoder", "frame_lines", "log_text_decoder",
-                                          "log_file", "parallel_decode"]),
+                                          "log_file", "log_follow", "parallel_decode"]),
     ("the frame table", ["frame_table"]),
     ("texts", ["value_text", "bus_time_text", "status_states", "value_box_text", "channel_names",
                "decimal_separator", "chart_points", "chart_series", "bus_time_axis", "axis_ticks"]),

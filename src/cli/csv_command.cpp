@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include "cli/error_output.h"
+#include "cli/follow.h"
 #include "cli/frame_command.h"
 #include "cli/progress.h"
 #include "core/csv_table.h"
+#include "core/log_follow.h"
+#include "core/output_file.h"
 #include "core/parallel_decode.h"
 
 namespace cli {
@@ -36,9 +40,53 @@ class CsvBlockWork final : public core::BlockWork {
   std::string text_;  // the numbered rows, reused from block to block
 };
 
+// The CSV of a log followed as it grows: the rows of the lines there are, then a row for every
+// line appended, each batch written whole and passed on at once, until SIGINT or SIGTERM.
+int FollowCsv(const std::string& logPath, const std::optional<std::string>& outPath) {
+  auto follower = std::make_unique<core::LogFollower>();
+  if (const auto problem = follower->Open(logPath, core::LogFileReader::Accepting::Pipes)) {
+    return ReportProblem(*problem);
+  }
+  const std::string out = outPath.value_or(std::string(core::OutputFile::StandardOutputPath));
+  if (const auto refused = RefusedOutput(logPath, out)) return ReportProblem(*refused);
+  core::OutputFile output;
+  if (const auto problem = output.Open(out)) return ReportProblem(*problem);
+  std::string text;
+  core::AppendCsvHeader(text);
+  output.Write(text);
+  core::CsvRowFormatter rows;
+  std::int64_t rowsWritten = 0;
+  const auto passOn = [&] {
+    text.clear();
+    rows.AppendNumberedRows(text, rowsWritten + 1);
+    rowsWritten += rows.RowCount();
+    rows.Clear();
+    output.Write(text);
+    return !output.Failed();
+  };
+  const auto readNew = [&](core::LogFollower& log) {
+    const auto readProblem = log.ReadNew(rows, [&](std::uint64_t) { return passOn(); });
+    passOn();
+    output.Flush();
+    if (output.Failed()) {
+      ReportProblem(*output.Commit());
+      return false;
+    }
+    if (readProblem) ReportProblem(*readProblem);
+    return !readProblem;
+  };
+  if (!readNew(*follower)) return 1;
+  if (const auto problem = output.PutInPlace()) return ReportProblem(*problem);
+  if (!FollowUntilInterrupted(logPath, follower, readNew)) return 1;
+  if (const auto problem = output.Commit()) return ReportProblem(*problem);
+  return 0;
+}
+
 }  // namespace
 
-int RunCsvCommand(const std::string& logPath, const std::optional<std::string>& outPath) {
+int RunCsvCommand(const std::string& logPath, const std::optional<std::string>& outPath,
+                  bool follow) {
+  if (follow) return FollowCsv(logPath, outPath);
   // The row of a frame depends on nothing before it but its number: every processor makes rows.
   const auto makeText = [](core::LogFileReader& log, core::OutputFile& out) {
     std::string header;

@@ -44,6 +44,23 @@ class CommandWork final : public core::BlockWork, core::FrameHeadSink {
 
 }  // namespace
 
+std::optional<core::FileProblem> RefusedOutput(const std::string& logPath,
+                                               const std::string& outPath,
+                                               const std::vector<OtherInput>& otherInputs) {
+  const std::string shownOut = core::OutputFile::ShownPath(outPath);
+  if (core::OutputFile::WritesInto(outPath, logPath)) {
+    return core::FileProblem{shownOut, "is the log itself; refusing to overwrite it",
+                             core::ProblemKind::IsTheLog};
+  }
+  for (const OtherInput& input : otherInputs) {
+    if (core::OutputFile::WritesInto(outPath, input.Path)) {
+      return core::FileProblem{shownOut, "is " + input.Role + "; refusing to overwrite it",
+                               core::ProblemKind::IsAnInput};
+    }
+  }
+  return std::nullopt;
+}
+
 int RunTextCommand(const std::string& logPath, const std::optional<std::string>& outPath,
                    const TextMaker& makeText, const std::vector<OtherInput>& otherInputs) {
   core::LogFileReader log;
@@ -51,16 +68,8 @@ int RunTextCommand(const std::string& logPath, const std::optional<std::string>&
     return ReportProblem(*problem);
   }
   const std::string out = outPath.value_or(std::string(core::OutputFile::StandardOutputPath));
-  const std::string shownOut = core::OutputFile::ShownPath(out);
-  if (core::OutputFile::WritesInto(out, logPath)) {
-    return ReportProblem(
-        {shownOut, "is the log itself; refusing to overwrite it", core::ProblemKind::IsTheLog});
-  }
-  for (const OtherInput& input : otherInputs) {
-    if (core::OutputFile::WritesInto(out, input.Path)) {
-      return ReportProblem({shownOut, "is " + input.Role + "; refusing to overwrite it",
-                            core::ProblemKind::IsAnInput});
-    }
+  if (const auto refused = RefusedOutput(logPath, out, otherInputs)) {
+    return ReportProblem(*refused);
   }
   core::OutputFile output;
   if (const auto problem = output.Open(out)) return ReportProblem(*problem);

@@ -44,6 +44,12 @@ struct OtherInput {
   std::string Role;
 };
 
+// The problem of writing to `outPath` when it is the log at `logPath` or one of `otherInputs`
+// (standard output is neither); nothing when it may be written.
+std::optional<core::FileProblem> RefusedOutput(const std::string& logPath,
+                                               const std::string& outPath,
+                                               const std::vector<OtherInput>& otherInputs = {});
+
 // Opens the log at `logPath` (a file or a pipe) first, so that a log that cannot be read leaves
 // no output at all; then the output through core::OutputFile: standard output without `outPath`,
 // else OUT, a regular file appearing whole or not at all, a device or FIFO written straight into,

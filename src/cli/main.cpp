@@ -18,8 +18,8 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: vantix-tlm csv LOG [-o OUT]\n"
-    "       vantix-tlm report LOG [-o OUT]\n"
+    "Usage: vantix-tlm csv LOG [-o OUT] [--follow]\n"
+    "       vantix-tlm report LOG [-o OUT] [--follow]\n"
     "       vantix-tlm check LOG --limits FILE [-o OUT]\n"
     "       vantix-tlm stats LOG [-o OUT]\n"
     "       vantix-tlm --help | --version\n"
@@ -46,6 +46,13 @@ constexpr std::string_view Usage =
     "             or the report path (report); \"-\" is standard output. A\n"
     "             regular file is replaced only once it is complete (a link\n"
     "             stays a link); a device or FIFO is written straight into\n"
+    "  --follow   (csv, report) go on when the end of LOG is reached, like\n"
+    "             tail -f: the rows or blocks of the lines another program\n"
+    "             appends follow as they come, within a second, until SIGINT\n"
+    "             or SIGTERM (Ctrl-C) ends the run with status 0; a last line\n"
+    "             is read once its line end has come. A regular OUT appears\n"
+    "             after the lines there are and grows by whole rows or blocks.\n"
+    "             A LOG written anew or replaced is read again from its start\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
     "\n"
@@ -64,12 +71,14 @@ struct FileArguments {
   std::string Log;
   std::optional<std::string> Out;
   std::optional<std::string> Limits;
+  bool Follow = false;
 };
 
-// LOG, an optional "-o OUT" and, when `takesLimits`, "--limits FILE", in any order; "--" ends the
-// options.
+// LOG, an optional "-o OUT", when `takesLimits` "--limits FILE" and when `takesFollow` "--follow",
+// in any order; "--" ends the options.
 std::optional<FileArguments> ParseFileArguments(const std::vector<std::string>& args,
-                                                bool takesLimits, std::string& error) {
+                                                bool takesLimits, bool takesFollow,
+                                                std::string& error) {
   const auto fail = [&error](std::string message) -> std::optional<FileArguments> {
     error = std::move(message);
     return std::nullopt;
@@ -91,6 +100,8 @@ std::optional<FileArguments> ParseFileArguments(const std::vector<std::string>& 
       if (parsed.Limits) return fail("only one limits file may be given");
       parsed.Limits = args[++i];
       if (parsed.Limits->empty()) return fail(arg + " needs a file name, not an empty one");
+    } else if (!optionsEnded && takesFollow && arg == "--follow") {
+      parsed.Follow = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option " + arg);
     } else if (!haveLog) {
@@ -129,10 +140,11 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  const auto files = ParseFileArguments({args.begin() + 1, args.end()}, command == "check", error);
+  const auto files = ParseFileArguments({args.begin() + 1, args.end()}, command == "check",
+                                        command == "csv" || command == "report", error);
   if (!files) return UsageError(error);
-  if (command == "report") return cli::RunReportCommand(files->Log, files->Out);
+  if (command == "report") return cli::RunReportCommand(files->Log, files->Out, files->Follow);
   if (command == "check") return cli::RunCheckCommand(files->Log, *files->Limits, files->Out);
   if (command == "stats") return cli::RunStatsCommand(files->Log, files->Out);
-  return cli::RunCsvCommand(files->Log, files->Out);
+  return cli::RunCsvCommand(files->Log, files->Out, files->Follow);
 }

@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "cli/error_output.h"
+#include "cli/follow.h"
 #include "cli/progress.h"
 #include "core/decimal_separator.h"
 #include "core/log_file.h"
+#include "core/log_follow.h"
 #include "core/output_file.h"
 #include "core/parallel_decode.h"
 #include "core/tlm_report.h"
@@ -32,29 +34,63 @@ class ReportBlockWork final : public core::BlockWork {
   core::TlmFrameFormatter blocks_;
 };
 
+// The report of a log followed as it grows: the blocks of the lines there are, put in place, then
+// the blocks of the lines appended, each batch written whole at the report's end, until SIGINT or
+// SIGTERM. False when it failed (and said why).
+bool FollowReport(const std::string& logPath, std::unique_ptr<core::LogFollower>& follower,
+                  core::TlmReportWriter& report, std::string_view separator) {
+  core::TlmFrameFormatter blocks(separator);
+  const auto readNew = [&](core::LogFollower& log) {
+    const auto readProblem = log.ReadNew(blocks, [&](std::uint64_t) {
+      report.AddFormatted(blocks);
+      return !report.Failed();
+    });
+    report.AddFormatted(blocks);
+    report.Flush();
+    if (report.Failed()) {
+      ReportProblem(*report.Finish());
+      return false;
+    }
+    if (readProblem) ReportProblem(*readProblem);
+    return !readProblem;
+  };
+  if (!readNew(*follower)) return false;
+  if (const auto problem = report.PutInPlace()) {
+    ReportProblem(*problem);
+    return false;
+  }
+  return FollowUntilInterrupted(logPath, follower, readNew);
+}
+
 }  // namespace
 
-int RunReportCommand(const std::string& logPath, const std::optional<std::string>& outPath) {
+int RunReportCommand(const std::string& logPath, const std::optional<std::string>& outPath,
+                     bool follow) {
   // The log first: a log that cannot be read leaves no trace of a report at all.
   core::LogFileReader log;
-  if (const auto problem = log.Open(logPath, core::LogFileReader::Accepting::Pipes)) {
-    return ReportProblem(*problem);
-  }
+  auto follower = std::make_unique<core::LogFollower>();
+  const auto opened = follow ? follower->Open(logPath, core::LogFileReader::Accepting::Pipes)
+                             : log.Open(logPath, core::LogFileReader::Accepting::Pipes);
+  if (opened) return ReportProblem(*opened);
 
   core::TlmReportWriter report;
   const std::string separator = core::UserDecimalSeparator();
   const auto begun =
       outPath ? report.BeginAt(*outPath, logPath, separator) : report.Begin(logPath, separator);
   if (begun) return ReportProblem(*begun);
-  // A report block depends on its frame alone: every processor makes blocks.
-  const auto readProblem =
-      DecodeWithProgress(
-          log, [&] { return std::make_unique<ReportBlockWork>(report, separator); },
-          core::DefaultDecodeThreads(), [&report] { return !report.Failed(); })
-          .Problem;
-  // A failed write stopped the reading: it is the one thing to say.
-  if (report.Failed()) return ReportProblem(*report.Finish());
-  if (readProblem) return ReportProblem(*readProblem);
+  if (follow) {
+    if (!FollowReport(logPath, follower, report, separator)) return 1;
+  } else {
+    // A report block depends on its frame alone: every processor makes blocks.
+    const auto readProblem =
+        DecodeWithProgress(
+            log, [&] { return std::make_unique<ReportBlockWork>(report, separator); },
+            core::DefaultDecodeThreads(), [&report] { return !report.Failed(); })
+            .Problem;
+    // A failed write stopped the reading: it is the one thing to say.
+    if (report.Failed()) return ReportProblem(*report.Finish());
+    if (readProblem) return ReportProblem(*readProblem);
+  }
   if (const auto problem = report.Finish()) return ReportProblem(*problem);
   if (report.FramesWritten() == 0) WarnNoFrameLine(logPath);
   // A report on standard output is the output itself; the count would only be mixed into it.

@@ -16,6 +16,12 @@ namespace cli {
 // "<N> frames saved to <path>" on stdout (not when the report itself goes there); the first
 // failed write stops the run; failures are printed to stderr as one line naming the path and the
 // reason. Returns the process exit status: 0, or 1 on any failure.
-int RunReportCommand(const std::string& logPath, const std::optional<std::string>& outPath);
+//
+// With `follow`, the log is followed as another program keeps appending to it: after the blocks
+// of the frames it holds, the report is put in place and grows by the block of every frame line
+// appended (a line is a frame once its line end has come), each batch of whole blocks written in
+// one go at its end, until SIGINT or SIGTERM ends the run with status 0 and the saved line.
+int RunReportCommand(const std::string& logPath, const std::optional<std::string>& outPath,
+                     bool follow = false);
 
 }  // namespace cli

@@ -110,9 +110,9 @@ LoadTally FrameTable::LoadPastedText(std::string_view text) {
 }
 
 FrameTableLoader::FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo,
-                                   const LogFileReader* log)
+                                   const LogFileReader* log, LoadStart start)
     : table_(table), storedFramesTo_(storedFramesTo), log_(log) {
-  table_.BeginLoad();
+  if (start == LoadStart::Afresh) table_.BeginLoad();
 }
 
 void FrameTableLoader::FrameStart(std::uint64_t textOffset) {

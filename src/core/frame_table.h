@@ -119,18 +119,22 @@ class FrameTable {
   std::string logPath_;
 };
 
+// Whether a FrameTableLoader starts a load of its table or adds to the frames it holds.
+enum class LoadStart : std::uint8_t { Afresh, Appending };
+
 // A LogScanner sink that loads the frames it is given into `table`: it starts a load of the table
-// when it is made and stores each frame, keeping no more of a line than Append does, however long
-// it is. With `log`, the reader whose text is scanned, a frame whose place in the log file is
-// known (the file's text is its bytes as they stand: not UTF-16) is stored with that place
-// (AppendFromLog), its text not kept; others are stored with their text (Append). Every frame
-// that is stored also reaches `storedFramesTo` (the report), whole and piece by piece as it comes,
-// when one is given. Frames beyond the table's limit are only counted; their text is neither
-// kept nor passed on.
+// when it is made (or, Appending, adds to its frames: a log that grew) and stores each frame,
+// keeping no more of a line than Append does, however long it is. With `log`, the reader whose text
+// is scanned, a frame whose place in the log file is known (the file's text is its bytes as they
+// stand: not UTF-16) is stored with that place (AppendFromLog), its text not kept; others are
+// stored with their text (Append). Every frame that is stored also reaches `storedFramesTo` (the
+// report), whole and piece by piece as it comes, when one is given. Frames beyond the table's limit
+// are only counted; their text is neither kept nor passed on.
 class FrameTableLoader final : public FrameTextSink {
  public:
   explicit FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo = nullptr,
-                            const LogFileReader* log = nullptr);
+                            const LogFileReader* log = nullptr,
+                            LoadStart start = LoadStart::Afresh);
 
   void FrameStart(std::uint64_t textOffset) override;
   void FramePiece(std::string_view piece) override;

@@ -126,4 +126,35 @@ std::optional<FileProblem> LogFileReader::NextText(std::string_view& text) {
   }
 }
 
+std::optional<FileProblem> LogFileReader::NextTextSoFar(std::string_view& text) {
+  text = {};
+  if (descriptor_ < 0) return ProblemFromErrno(path_, EBADF);
+  for (;;) {
+    if (blockTaken_) {
+      if (auto problem = ReadBlock()) return problem;
+      blockTaken_ = false;
+    }
+    if (blockBytes_ == 0) {
+      blockTaken_ = true;  // nothing there yet: read again at the next call
+      return std::nullopt;
+    }
+    text = decoder_.Decode({block_.data(), blockBytes_});
+    bytesRead_ += blockBytes_;
+    blockTaken_ = true;
+    if (!text.empty()) return std::nullopt;  // else the encoding is not known yet: read on
+  }
+}
+
+LogFileReader::Change LogFileReader::CheckFile() const {
+  struct stat atPath {};
+  if (::stat(path_.c_str(), &atPath) != 0) return Change::Gone;
+  struct stat opened {};
+  if (descriptor_ < 0 || ::fstat(descriptor_, &opened) != 0) return Change::Gone;
+  if (atPath.st_dev != opened.st_dev || atPath.st_ino != opened.st_ino) return Change::Replaced;
+  if (regularFile_ && static_cast<std::uint64_t>(opened.st_size) < bytesRead_) {
+    return Change::Truncated;
+  }
+  return Change::None;
+}
+
 }  // namespace core

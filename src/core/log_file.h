@@ -60,6 +60,21 @@ class LogFileReader {
   // ScanInto finds it. A read error gives its problem and empty text before the end.
   std::optional<FileProblem> NextText(std::string_view& text);
 
+  // For a reader that follows a log another program keeps appending to: the next piece of the
+  // text that is in the file now, as NextText gives it; empty text when nothing more is there yet.
+  // The end of what is there is no end of the file: the text decoder keeps a byte or a character
+  // cut by it for the bytes to come. A read error gives its problem and empty text.
+  std::optional<FileProblem> NextTextSoFar(std::string_view& text);
+
+  // What the file at the opened path did since it was opened, for a follower.
+  enum class Change : std::uint8_t {
+    None,       // it is the same file, and no shorter than what was read
+    Truncated,  // it is shorter than what was read: written again from its start
+    Replaced,   // the path names another file now (a log rotated, or saved anew)
+    Gone,       // the path names no file any more
+  };
+  Change CheckFile() const;
+
   // The file's bytes read so far.
   std::uint64_t BytesRead() const { return bytesRead_; }
   // True once NextText has given the end of the file's text.

@@ -229,6 +229,28 @@ int OutputFile::LinkIntoPlace() {
   return renameError;
 }
 
+std::optional<core::FileProblem> OutputFile::PutInPlace() {
+  if (kind_ == Kind::None) return Problem(EBADF);
+  Flush();
+  if (error_ == 0 && kind_ == Kind::Unnamed) error_ = LinkIntoPlace();
+  if (error_ == 0 && kind_ == Kind::Hidden) {
+    if (::rename(hiddenPath_.c_str(), finalPath_.c_str()) == 0) {
+      ForgetHiddenName(hiddenPath_);
+      hiddenPath_.clear();
+    } else {
+      error_ = errno;
+    }
+  }
+  if (error_ != 0) {
+    const int error = error_;
+    Discard();
+    return Problem(error);
+  }
+  // The descriptor now names the file in place, its offset at the file's end.
+  kind_ = Kind::Straight;
+  return std::nullopt;
+}
+
 std::optional<core::FileProblem> OutputFile::Commit() {
   if (kind_ == Kind::None) return Problem(EBADF);
   Flush();

@@ -63,6 +63,17 @@ class OutputFile {
   // True once a write has failed; nothing more is written.
   bool Failed() const { return error_ != 0; }
 
+  // Passes what is gathered on now, in one write: an output written straight, and a regular file
+  // once PutInPlace has put it in place, show it to their readers at once.
+  void Flush();
+
+  // Puts a regular file in place as Commit does, but keeps the output open: what is written from
+  // then on goes to the end of the file in place, each Flush one write of what was gathered
+  // (the way of an output that follows a growing log: it is whole at the end of every Flush).
+  // Anything else is flushed and stays open. Returns the first problem met since Open, as Commit
+  // does, and then closes the output.
+  std::optional<core::FileProblem> PutInPlace();
+
   // Writes out what is gathered and finishes the output: a regular file is put in place at the
   // path given to Open (or the file its link points to), anything else is closed (standard
   // output stays open). Returns the first problem met since Open, naming the path given to Open
@@ -73,7 +84,6 @@ class OutputFile {
   enum class Kind { None, Straight, Unnamed, Hidden };
 
   void Discard();
-  void Flush();
   void WriteOut(std::string_view bytes);
   std::optional<core::FileProblem> OpenTemporary(const std::string& finalPath);
   int LinkIntoPlace();

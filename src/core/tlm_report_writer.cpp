@@ -56,6 +56,17 @@ void TlmReportWriter::AddFormatted(core::TlmFrameFormatter& formatter) {
   formatter.Clear();
 }
 
+std::optional<core::FileProblem> TlmReportWriter::PutInPlace() {
+  if (!file_) return FileProblem{path_, "no report is open", ProblemKind::NotOpen};
+  auto problem = file_->PutInPlace();
+  if (problem) file_.reset();
+  return problem;
+}
+
+void TlmReportWriter::Flush() {
+  if (file_) file_->Flush();
+}
+
 std::optional<core::FileProblem> TlmReportWriter::Finish() {
   if (!file_) return FileProblem{path_, "no report is open", ProblemKind::NotOpen};
   if (inFrame_) FrameEnd();

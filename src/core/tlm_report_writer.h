@@ -68,6 +68,14 @@ class TlmReportWriter final : public core::FrameTextSink {
   // was written.
   std::optional<core::FileProblem> Finish();
 
+  // Puts the report in place as Finish does, but keeps it open for the frames a followed log adds:
+  // what comes after goes to the end of the report in place, shown to its readers at each Flush,
+  // one write of the whole blocks gathered (OutputFile::PutInPlace). Returns the problem as
+  // Finish does, the report then closed.
+  std::optional<core::FileProblem> PutInPlace();
+  // Passes the blocks gathered on to the report now.
+  void Flush();
+
   // True once a write to the open report has failed: the caller may stop feeding it, Finish
   // reports the failure.
   bool Failed() const { return file_ && file_->Failed(); }
