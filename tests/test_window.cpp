@@ -37,6 +37,8 @@
 
 namespace {
 
+using test_support::ReadAll;
+using test_support::ReportLines;
 using test_support::Snapshot;
 using test_support::WriteAll;
 
@@ -1171,6 +1173,62 @@ class TestWindow : public QObject {
   }
 
   // The real program, offscreen: opens the example log and saves a picture of its window.
+  // A followed log: the frame lines appended come in within a second, counter, browser, chart and
+  // report with them; a line is a frame once its line end has come; a browser at the last frame
+  // moves on, one elsewhere stays; a log written anew is loaded again, one that is gone leaves
+  // its frames; never a message box.
+  void followedLogGrowsInTheWindow() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("live.kss");
+    const auto frame = [](int busTime) {
+      return "vantix.sat    " + QByteArray::number(busTime, 16).rightJustified(2, '0') +
+             "00000100000000000000000000000000";
+    };
+    const auto append = [&log](const QByteArray& bytes) {
+      QFile file(log);
+      QVERIFY(file.open(QIODevice::Append));
+      QCOMPARE(file.write(bytes), bytes.size());
+    };
+    append("12:00 " + frame(1) + "\r\n" + frame(2) + "\r\n" + frame(3) + "\r\n" +
+           frame(4).left(20));
+    Window window;
+    window.Action("followLogAction")->trigger();
+    window.Open(log);
+    QCOMPARE(window.Main().Frames().Count(), 3);  // the cut line is no frame yet
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 3"));
+    app::ChannelChart* chart = window.Chart();
+    QCOMPARE(chart->RowCount(), 3);
+    const QString report = dir.filePath("live.tlm");
+    QCOMPARE(ReadAll(report).count("\r\nBusTime"), 3);
+
+    window.Browse(3);  // at the last frame: it follows the frames that come
+    append(frame(4).mid(20) + "\r\n" + frame(5) + "\n");
+    QTRY_COMPARE_WITH_TIMEOUT(window.Main().Frames().Count(), 5, 5000);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#5 / 5"));
+    QCOMPARE(window.Text("rawLineBox"), QString::fromLatin1(frame(5)));
+    QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), 5);
+    QCOMPARE(chart->RowCount(), 5);
+    QCOMPARE(ReadAll(report).count("\r\nBusTime"), 5);
+    QVERIFY(ReadAll(report).endsWith(ReportLines({"", QByteArray(64, '-'), ""})));
+    QCOMPARE(window.Text("statusLine"), "5 frames saved to " + report);
+
+    window.Browse(2);  // elsewhere: it stays there
+    append(frame(6) + "\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(window.Main().Frames().Count(), 6, 5000);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#2 / 6"));
+    QCOMPARE(window.Text("rawLineBox"), QString::fromLatin1(frame(2)));
+
+    QVERIFY(WriteAll(log, frame(7) + "\r\n"));  // written anew from its start
+    QTRY_COMPARE_WITH_TIMEOUT(window.Main().Frames().Count(), 1, 5000);
+    QVERIFY(window.Text("statusLine").startsWith(log + " was written anew: loaded again; "));
+    QCOMPARE(ReadAll(report).count("\r\nBusTime"), 1);
+
+    QVERIFY(QFile::remove(log));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Text("statusLine"), log + " is gone; its frames stay", 5000);
+    QCOMPARE(window.Main().Frames().Count(), 1);
+    QVERIFY(desktop_.messages.isEmpty());
+  }
+
   void smokeRunOfTheProgram() {
     QTemporaryDir dir;
     const QString picture = dir.filePath("window.png");

@@ -3,13 +3,18 @@
 // The two sources of frame lines in the window, the log file and the paste box. They fill the
 // window's frame table and say through signals what the window should show; they touch no widget.
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace core {
 class FrameTable;
+class LogFollower;
+class TlmReportWriter;
 }  // namespace core
 
 namespace app {
@@ -19,7 +24,8 @@ class FrameSources : public QObject {
 
  public:
   // Loads into `frames`, which outlives this.
-  explicit FrameSources(core::FrameTable& frames) : frames_(frames) {}
+  explicit FrameSources(core::FrameTable& frames);
+  ~FrameSources() override;
 
   // While on (as at start), a log load writes its TLM report beside the log.
   void SetWriteReport(bool on) { writeReport_ = on; }
@@ -50,8 +56,22 @@ class FrameSources : public QObject {
   // Stops the log load under way after the block in hand; see OpenLogFile.
   void CancelLoad() { cancelled_ = true; }
 
+  // Turns following the log on or off (off at start). While on, a log is loaded as a followed
+  // log: a last line without its line end is not a frame yet, and the report, once put in place,
+  // stays open. Then the log is watched (QFileSystemWatcher, and a look every second, which finds
+  // what a watch misses on network file systems): the frames of the lines appended are decoded
+  // and added to the frame table, in order, without reading again what was read, and framesAdded
+  // is sent; their blocks are appended to the report in one write, so it holds whole blocks at
+  // every moment; the status line counts the frames saved. A log written anew from its start or
+  // replaced (rotated) is loaded again from its start, the status line saying so; a log that is
+  // gone leaves the frames as they are and is said once in the status line, and looked for
+  // again. A read error ends the following, said in the status line, never in a message box.
+  // Turning it on loads the log again; turning it off stops the watching, the frames staying.
+  void SetFollow(bool on);
+
   // Decodes `text`, the whole paste box, again into the frame table: its lines are the box's
-  // lines; the log path stays and no report is written. Ends with loaded.
+  // lines; the log path stays and no report is written; a followed log is followed no more.
+  // Ends with loaded.
   void LoadPastedText(const QString& text);
 
  signals:
@@ -65,6 +85,8 @@ class FrameSources : public QObject {
   void loadCancelled();
   // A load has ended: the frame table holds what it found.
   void loaded();
+  // A followed log grew: frames `before` + 1 to the table's count are new.
+  void framesAdded(int before);
   // A new text for the status line.
   void statusChanged(const QString& text);
   // A failure to show in a message box, titled after the command it spoiled.
@@ -72,11 +94,24 @@ class FrameSources : public QObject {
 
  private:
   QString FramesNotStoredText(std::int64_t notStored, const QString& source) const;
+  void StartFollowing(std::unique_ptr<core::LogFollower> follower,
+                      std::unique_ptr<core::TlmReportWriter> report, std::int64_t notStored);
+  void StopFollowing();
+  void PollLog();
 
   core::FrameTable& frames_;
   bool writeReport_ = true;
   bool cancelled_ = false;
   QString limitSettingsFile_;
+  bool follow_ = false;
+  std::unique_ptr<core::LogFollower> follower_;            // while a log is followed
+  std::unique_ptr<core::TlmReportWriter> followedReport_;  // its report, in place, growing
+  QFileSystemWatcher watcher_;
+  QTimer pollTimer_;                          // a look at the followed log every second
+  QTimer soonTimer_;                          // a look soon after the watch reported a change
+  bool logGone_ = false;                      // the followed log's name names no file
+  std::int64_t notStoredWhileFollowing_ = 0;  // frame lines the table had no room for
+  QString reloadReason_;                      // why the log is loaded again, for the status line
 };
 
 }  // namespace app

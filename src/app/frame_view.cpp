@@ -115,6 +115,20 @@ void FrameView::ShowLoad() {
   }
 }
 
+void FrameView::ShowGrowth(int before) {
+  const int frames = frames_.Count();
+  QScrollBar* browser = widgets_.frameBrowser;
+  const bool atLast = browser->value() == before;  // also with no frame before: position 0
+  {
+    // The browser is set here; the frame it moves to is shown below.
+    const QSignalBlocker quiet(browser);
+    browser->setRange(frames > 0 ? 1 : 0, frames);
+    if (atLast) browser->setValue(frames);
+  }
+  ShowCounter(browser->value());
+  if (atLast && frames > 0) ShowFrame(frames);
+}
+
 void FrameView::ShowLoadingFile(const QString& path) { ShowFromStart(widgets_.rawLineBox, path); }
 
 void FrameView::ShowAgain() {

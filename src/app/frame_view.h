@@ -63,6 +63,11 @@ class FrameView {
   // and frame 1 is shown (or no frame).
   void ShowLoad();
 
+  // Frames were added to the table (a followed log grew); there were `before`. The browser spans
+  // 1..N and the counter counts them all; a browser that was at the last frame moves to the new
+  // last frame, which is shown, and one that was elsewhere stays where the user put it.
+  void ShowGrowth(int before);
+
   // While a log is read, the raw-line box names it.
   void ShowLoadingFile(const QString& path);
 

@@ -41,6 +41,10 @@ QCommandLineOption DescribeCommandLine(QCommandLineParser& parser) {
                      "run with exit status 1."),
       QStringLiteral("FILE"));
   parser.addOption(screenshot);
+  parser.addOption(QCommandLineOption(
+      QStringLiteral("follow"),
+      QStringLiteral("Follow LOG as it grows (File > Follow Log): the frame lines appended to it "
+                     "are added as they come.")));
   return screenshot;
 }
 
@@ -48,6 +52,7 @@ QCommandLineOption DescribeCommandLine(QCommandLineParser& parser) {
 struct CommandLine {
   std::optional<std::string> log;
   std::optional<std::string> screenshot;
+  bool follow = false;
 };
 
 int UsageError(const QString& message, const QCommandLineParser& parser) {
@@ -67,6 +72,7 @@ std::variant<CommandLine, int> Interpret(QCommandLineParser& parser,
   const QStringList logs = parser.positionalArguments();
   if (logs.size() > 1) return UsageError(QStringLiteral("only one log file may be given"), parser);
   CommandLine wanted;
+  wanted.follow = parser.isSet(QStringLiteral("follow"));
   if (!logs.isEmpty()) {
     if (logs.first().isEmpty()) {
       return UsageError(QStringLiteral("the log file name is empty"), parser);
@@ -195,7 +201,9 @@ int main(int argc, char** argv) {
   const CommandLine& wanted = std::get<CommandLine>(*read);
 
   app::MainWindow window(QCoreApplication::applicationDirPath());
+  // A picture is of the log as it is: it is taken at once, so there is nothing to follow.
   if (wanted.screenshot) return SavePicture(window, wanted.log, *wanted.screenshot);
+  window.SetFollowLog(wanted.follow);
   window.show();
   if (wanted.log) window.OpenLocalLogFile(*wanted.log);
   return QApplication::exec();

@@ -325,6 +325,9 @@ void MainWindow::BuildMenus() {
   reloadAction_ = Named(file->addAction(QStringLiteral("Reload")), QStringLiteral("reloadAction"));
   reloadAction_->setShortcut(Qt::Key_F5);
   reloadAction_->setEnabled(false);  // until a log is opened
+  followLogAction_ =
+      Named(file->addAction(QStringLiteral("Follow Log")), QStringLiteral("followLogAction"));
+  followLogAction_->setCheckable(true);  // off at start
   file->addSeparator();
   exitAction_ = Named(file->addAction(QStringLiteral("Exit")), QStringLiteral("exitAction"));
   exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -357,6 +360,7 @@ void MainWindow::ConnectEvents() {
   connect(captureButton_, &QPushButton::clicked, this, &MainWindow::Capture);
   connect(openAction_, &QAction::triggered, this, &MainWindow::OpenTextFile);
   connect(reloadAction_, &QAction::triggered, this, &MainWindow::ReloadLog);
+  connect(followLogAction_, &QAction::toggled, &frameSources_, &FrameSources::SetFollow);
   // "Exit" ends everything at once, the Info window included, without asking.
   connect(exitAction_, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
   connect(showAllValuesAction_, &QAction::toggled, this,
@@ -372,6 +376,7 @@ void MainWindow::ConnectEvents() {
     frameView_->ShowAgain();
   });
   connect(&frameSources_, &FrameSources::loaded, this, &MainWindow::RefreshAfterLoad);
+  connect(&frameSources_, &FrameSources::framesAdded, this, &MainWindow::ShowGrowth);
   connect(&frameSources_, &FrameSources::statusChanged, this,
           [this](const QString& text) { ShowFromStart(statusLine_, text); });
   connect(&frameSources_, &FrameSources::problem, this, &MainWindow::ShowProblem);
@@ -422,6 +427,8 @@ void MainWindow::OpenChosenLogFile(const QString& path) {
 void MainWindow::OpenLocalLogFile(const std::string& localPath) {
   frameSources_.OpenLogFile(localPath);
 }
+
+void MainWindow::SetFollowLog(bool on) { followLogAction_->setChecked(on); }
 
 void MainWindow::BeginLoadProgress(const QString& path, qint64 size) {
   frameView_->ShowLoadingFile(path);
@@ -612,6 +619,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::RefreshAfterLoad() {
   loadProgress_.reset();
   frameView_->ShowLoad();
+  ShowChart();
+}
+
+// A followed log grew: the browser and the counter take the new frames in, and the chart is drawn
+// again over all of them.
+void MainWindow::ShowGrowth(int before) {
+  frameView_->ShowGrowth(before);
   ShowChart();
 }
 

@@ -75,6 +75,8 @@ class MainWindow : public QMainWindow {
   void OpenChosenLogFile(const QString& path);
   // Opens the log whose name is the bytes `localPath` (the command line, a drop).
   void OpenLocalLogFile(const std::string& localPath);
+  // Checks or clears File > Follow Log (FrameSources::SetFollow), as a click on it would.
+  void SetFollowLog(bool on);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -112,6 +114,7 @@ class MainWindow : public QMainWindow {
   void BrowseTo(int position);
   bool IsInFrameView(const QObject* widget) const;
   void RefreshAfterLoad();
+  void ShowGrowth(int before);
   // A log load under way: the progress dialog (shown only for a long load, cancelled with Esc
   // or its button, which stops the load) and the window's events processed now and then.
   void BeginLoadProgress(const QString& path, qint64 size);
@@ -136,6 +139,7 @@ class MainWindow : public QMainWindow {
   QAction* openAction_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   QAction* reloadAction_ = nullptr;
+  QAction* followLogAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   QAction* showAllValuesAction_ = nullptr;
   QAction* writeReportAction_ = nullptr;
