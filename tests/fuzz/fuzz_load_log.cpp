@@ -1,7 +1,9 @@
 // The whole load path on raw log bytes: text decoding and line cutting in blocks of any size, the
 // marker search, decoding into the frame table and its limit. The streaming scanner must find
 // exactly the frames that cutting the whole buffer into lines finds, and the text decoder must
-// give the same text, wherever the blocks end.
+// give the same text, wherever the blocks end. Cut into parts of whole lines as the blocks of a
+// log decoded on several threads are (core::WholeLinesLength), each part read by a scanner of its
+// own, the log must give the same frames again.
 
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanner.Feed(log.substr(at, blockSize));
   scanner.Finish();
   if (collector.frames != expected) std::abort();
+
+  // Parts of at most blockSize bytes and a few lines; a line longer than that is a part of its
+  // own, and the rest after the last line end the last part.
+  Collector parts;
+  const std::size_t maxLines = 1 + data[0] % 5;
+  for (std::string_view rest = log; !rest.empty();) {
+    std::size_t cut = core::WholeLinesLength(rest.substr(0, blockSize), maxLines);
+    if (cut == 0) cut = core::WholeLinesLength(rest, 1);
+    if (cut == 0) cut = rest.size();
+    if (cut > rest.size()) std::abort();
+    core::LogScanner partScanner(parts);
+    partScanner.Feed(rest.substr(0, cut));
+    partScanner.Finish();
+    rest.remove_prefix(cut);
+  }
+  if (parts.frames != expected) std::abort();
 
   core::FrameTable table(limit);
   core::FrameTableLoader loader(table);
