@@ -1091,6 +1091,15 @@ class TestWindow : public QObject {
     QCOMPARE(highest->x(), 30'001.0);
     QCOMPARE(highest->y(), 0xFFFF * 0.0557 - 15.2895076);
 
+    // The row labels, numbers of five digits, each keep room for the number (Qt would cut them
+    // short): a whole multiple of n / 20 rows apart, from row 1.
+    const int rowsPerLabel = chart->RowsPerLabel();
+    QCOMPARE(rowsPerLabel % 2000, 0);
+    const auto* rowAxis = qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Horizontal).first());
+    const double labelSpacing = plot->chart()->plotArea().width() * rowsPerLabel / (40'000 - 1);
+    QVERIFY2(labelSpacing > QFontMetrics(rowAxis->labelsFont()).horizontalAdvance("40000") + 4,
+             QByteArray::number(labelSpacing));
+
     // A zoom into rows 29,991 to 30,010, as a dragged rectangle makes it.
     QChart* view = plot->chart();
     const QRectF area = view->plotArea();

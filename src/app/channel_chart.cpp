@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImageWriter>
@@ -24,6 +25,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -211,7 +213,11 @@ ChartPlot::ChartPlot(QWidget* parent)
   for (QValueAxis* axis : {rowAxis_, static_cast<QValueAxis*>(busTimeAxis_)}) {
     connect(axis, &QValueAxis::rangeChanged, this, [this] { DrawLines(); });
   }
-  connect(chart, &QChart::plotAreaChanged, this, [this] { DrawLines(); });
+  connect(chart, &QChart::plotAreaChanged, this, [this] {
+    // A narrower plot may leave too little room for the row labels at their step.
+    if (axis_ == ChartAxis::Rows) LabelRows(rowAxis_->min(), rowAxis_->max());
+    DrawLines();
+  });
   for (QValueAxis* axis : valueAxes_) {
     axis->setTickType(QValueAxis::TicksDynamic);
     connect(axis, &QValueAxis::rangeChanged, this,
@@ -423,7 +429,25 @@ void ChartPlot::ShowRowAxis() {
 }
 
 void ChartPlot::LabelRows(double from, double to) {
-  const core::RowLabels labels = core::RowAxisLabels(rowCount_, from, to);
+  core::RowLabels labels = core::RowAxisLabels(rowCount_, from, to);
+  // Rows of many digits (a log loaded without a frame limit) would not fit at that step, and Qt
+  // would cut every label to its first digits: the labels then stand 2, 5, 10, 20... steps apart,
+  // from the same anchor, so each keeps room for its number.
+  const double room = chart()->plotArea().width();
+  const QFontMetrics metrics(rowAxis_->labelsFont());
+  const double widest = std::ceil(std::max(std::abs(from), std::abs(to)));
+  const int labelWidth =
+      metrics.horizontalAdvance(QString::number(widest, 'f', 0) + QStringLiteral("00"));
+  const double span = std::abs(to - from);
+  const auto fits = [&](double step) { return (span / step + 1) * labelWidth <= room; };
+  double step = labels.Step;
+  for (double power = 1; room > 0 && !fits(step) && labels.Step * power <= span; power *= 10) {
+    for (const double multiple : {2.0, 5.0, 10.0}) {
+      step = labels.Step * multiple * power;
+      if (fits(step)) break;
+    }
+  }
+  labels.Step = static_cast<int>(std::min(step, static_cast<double>(INT_MAX)));
   rowAxis_->setTickAnchor(labels.Anchor);
   rowAxis_->setTickInterval(labels.Step);
 }
