@@ -1062,7 +1062,7 @@ class TestWindow : public QObject {
     QTemporaryDir dir;
     const QString log = dir.filePath("many.txt");
     QByteArray bytes;
-    for (int i = 0; i < 40'000; ++i) {
+    for (int i = 0; i < 100'000; ++i) {
       // Page 1, channel 13's raw field climbing; a spike at frame 30,001.
       const int raw = i == 30'000 ? 0xFFFF : i % 1000;
       // Bus time, page 1, bytes 4-8, channel 13's field in bytes 9-10 low first, bytes 11-16.
@@ -1079,11 +1079,11 @@ class TestWindow : public QObject {
     window.Open(log);
     window.Selector(13)->click();
     app::ChannelChart* chart = window.Chart();
-    QCOMPARE(chart->RowCount(), 40'000);
+    QCOMPARE(chart->RowCount(), 100'000);
     auto* plot = chart->findChild<QChartView*>();
     auto* line = qobject_cast<QLineSeries*>(plot->chart()->series().first());
     QVERIFY(line->count() <= 4 * plot->width() + 2);
-    QVERIFY(line->count() < 40'000);
+    QVERIFY(line->count() < 100'000);
     const QList<QPointF> drawn = line->points();
     const auto highest =
         std::max_element(drawn.begin(), drawn.end(),
@@ -1091,13 +1091,19 @@ class TestWindow : public QObject {
     QCOMPARE(highest->x(), 30'001.0);
     QCOMPARE(highest->y(), 0xFFFF * 0.0557 - 15.2895076);
 
-    // The row labels, numbers of five digits, each keep room for the number (Qt would cut them
+    // The statistics, gathered beside the series over so many frames.
+    const QString statistics = chart->findChild<QLabel*>("chartStatistics")->text();
+    QVERIFY2(
+        statistics.startsWith("min -15.2895076 C (frame 1)    max 3635.0099924 C (frame 30001)"),
+        qPrintable(statistics));
+
+    // The row labels, numbers of six digits, each keep room for the number (Qt would cut them
     // short): a whole multiple of n / 20 rows apart, from row 1.
     const int rowsPerLabel = chart->RowsPerLabel();
-    QCOMPARE(rowsPerLabel % 2000, 0);
+    QCOMPARE(rowsPerLabel % 5000, 0);
     const auto* rowAxis = qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Horizontal).first());
-    const double labelSpacing = plot->chart()->plotArea().width() * rowsPerLabel / (40'000 - 1);
-    QVERIFY2(labelSpacing > QFontMetrics(rowAxis->labelsFont()).horizontalAdvance("40000") + 4,
+    const double labelSpacing = plot->chart()->plotArea().width() * rowsPerLabel / (100'000 - 1);
+    QVERIFY2(labelSpacing > QFontMetrics(rowAxis->labelsFont()).horizontalAdvance("100000") + 4,
              QByteArray::number(labelSpacing));
 
     // A zoom into rows 29,991 to 30,010, as a dragged rectangle makes it.
@@ -1114,7 +1120,7 @@ class TestWindow : public QObject {
     }
     QTest::mouseDClick(plot->viewport(), Qt::LeftButton);  // the whole view back
     QVERIFY(!view->isZoomed());
-    QVERIFY(line->count() > 100 && line->count() < 40'000);
+    QVERIFY(line->count() > 100 && line->count() < 100'000);
   }
 
   void limitsFileBesideTheSettingsIsRead() {

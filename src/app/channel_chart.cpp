@@ -27,6 +27,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <future>
 #include <limits>
 
 #include "app/desktop.h"
@@ -88,6 +89,9 @@ double XOf(const core::PlotPoint& point, ChartAxis axis) {
 }
 
 // The smallest and largest value of `points`; 0 and 1 without points.
+// From this many frames on, a chart's statistics are gathered on a thread of their own.
+constexpr int FramesGatheredAside = 100'000;
+
 std::pair<double, double> ValueRange(std::span<const core::PlotPoint> points) {
   if (points.empty()) return {0.0, 1.0};
   const auto [low, high] = std::minmax_element(
@@ -666,15 +670,30 @@ void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const 
   logPath_ = QString::fromLocal8Bit(frames.LogPath());
   std::vector<std::optional<core::ChannelLimits>> limits;
   for (const int channel : channels) limits.push_back(limits_[static_cast<std::size_t>(channel)]);
+  // The statistics of the first channel; over many frames they are gathered on a second thread
+  // while the series are gathered on this one (both only read the table).
+  std::optional<core::ChannelStatistics> statistics;
+  std::future<core::ChannelStatistics> aside;
+  if (!channels.empty() && frames.Count() >= FramesGatheredAside) {
+    aside = std::async(std::launch::async, [&frames, channel = channels.front()] {
+      return core::GatherChannelStatistics(frames, channel);
+    });
+  }
   plot_->SetSeries(core::GatherPlotSeries(frames, channels), std::move(limits));
-  ShowStatistics(frames, channels);
+  if (aside.valid()) {
+    statistics = aside.get();
+  } else if (!channels.empty()) {
+    statistics = core::GatherChannelStatistics(frames, channels.front());
+  }
+  ShowStatistics(statistics, channels);
 }
 
-void ChannelChart::ShowStatistics(const core::FrameTable& frames, std::span<const int> channels) {
+void ChannelChart::ShowStatistics(const std::optional<core::ChannelStatistics>& gathered,
+                                  std::span<const int> channels) {
   statisticsText_.clear();
-  if (!channels.empty()) {
+  if (gathered && !channels.empty()) {
     const int channel = channels.front();
-    const core::ChannelStatistics statistics = core::GatherChannelStatistics(frames, channel);
+    const core::ChannelStatistics& statistics = *gathered;
     if (const std::optional<double> mean = statistics.Mean()) {
       const std::string separator = LocaleDecimalSeparator();
       const QString unit = UnitOf(channel);

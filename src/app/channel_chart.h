@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/channel_limits.h"
+#include "core/channel_statistics.h"
 #include "core/chart_series.h"
 #include "core/frame_table.h"
 
@@ -99,7 +100,8 @@ class ChannelChart : public QGroupBox {
 
  private:
   void BuildActions();
-  void ShowStatistics(const core::FrameTable& frames, std::span<const int> channels);
+  void ShowStatistics(const std::optional<core::ChannelStatistics>& statistics,
+                      std::span<const int> channels);
   void PlaceStatistics();
   QString SuggestedPath(const QString& suffix) const;
   void SaveImageAs();

@@ -9,7 +9,12 @@ namespace core {
 std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
                                                std::span<const int> channels) {
   std::vector<core::PlotSeries> series;
-  for (const int channel : channels) series.push_back({channel, {}});
+  for (const int channel : channels) {
+    series.push_back({channel, {}});
+    // Room for a point in every frame at once: growing a million points step by step copies
+    // them again and again.
+    series.back().Points.reserve(static_cast<std::size_t>(std::max(table.Count(), 0)));
+  }
   int row = 0;
   for (int frame = 1; frame <= table.Count(); ++frame) {
     // The table's cheap reads: a frame's values are worked out without its line.
@@ -23,6 +28,11 @@ std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
       }
       one.Points.push_back({row, frame, table.BusTime(frame), core::NumericValue(value)});
     }
+  }
+  // A channel of one page takes a point in every fourth frame: the room it did not use is given
+  // back.
+  for (core::PlotSeries& one : series) {
+    if (one.Points.size() < one.Points.capacity() / 2) one.Points.shrink_to_fit();
   }
   return series;
 }
