@@ -621,6 +621,16 @@ class TestCli : public QObject {
     QVERIFY2(run.err.contains(limits.toUtf8() + ":3: RED_LOW 8 is above AMBER_LOW 7"),
              run.err.constData());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"limits.csv"});
+
+    // A log given as the limits file: the first ten lines are named, the rest counted.
+    const QString log = dir.filePath("beacon.log");
+    WriteAll(log, QByteArray("no limits\n").repeated(25));
+    const Run wrongFile = RunTool({"check", VANTIX_TEST_DATA_DIR "/limits.log", "--limits", log});
+    QCOMPARE(wrongFile.exitCode, 1);
+    const QList<QByteArray> lines = wrongFile.err.trimmed().split('\n');
+    QCOMPARE(lines.size(), 11);
+    QVERIFY2(lines[9].contains("beacon.log:10: unknown channel"), lines[9].constData());
+    QCOMPARE(lines[10], "vantix-tlm: " + log.toUtf8() + ": 15 more lines refused");
   }
 
   // Each channel's count, smallest and largest reading with the first frame holding each, and

@@ -72,11 +72,21 @@ class TestLimits : public QObject {
         << QByteArray("MHX Current [mA],-1e2,+.5,5,3E2") << "14:-100,0.5,5,300";
     QTest::newRow("a number too small for a double is its nearest, 0")
         << QByteArray("Bus Voltage [V],-1e-400,0.0001e-330,1e-999") << "19:0,0,0,";
+    QTest::newRow("an exponent beyond any integer, below zero, gives 0")
+        << QByteArray(
+               "Bus Voltage [V],0.01e-9223372036854775807,-1e-9223372036854775808,"
+               "1e-99999999999999999999999")
+        << "19:0,0,0,";
     QTest::newRow("equal bounds are in order")
         << QByteArray("Bus Voltage [V],7,7,7,7") << "19:7,7,7,7";
     // Lines that are skipped
     QTest::newRow("a heading in any case")
         << QByteArray("cHaNnEl,Red low\nStartup Counter,1") << "9:1,,,";
+    QTest::newRow("a heading quoted by a spreadsheet")
+        << QByteArray(
+               "\"CHANNEL\",\"RED_LOW\",\"AMBER_LOW\",\"AMBER_HIGH\",\"RED_HIGH\"\r\n"
+               "\"Startup Counter\",\"1\",,\"2\",\"\"\r\n")
+        << "9:1,,2,";
     QTest::newRow("a heading after comments and empty lines")
         << QByteArray("# limits\n\n  \nChannel,RED_LOW\nStartup Counter,1") << "9:1,,,";
     QTest::newRow("comments, also indented, and blank lines")
@@ -148,6 +158,12 @@ class TestLimits : public QObject {
     QTest::newRow("beyond a double")
         << good + "Bus Voltage [V],1e999" << 3 << LimitsProblemKind::BadNumber
         << "RED_LOW \"1e999\" is out of range";
+    QTest::newRow("beyond a double by an exponent at the largest integer")
+        << good + "Bus Voltage [V],10e9223372036854775807" << 3 << LimitsProblemKind::BadNumber
+        << "RED_LOW \"10e9223372036854775807\" is out of range";
+    QTest::newRow("beyond a double by an exponent beyond any integer")
+        << good + "Bus Voltage [V],,-0.1e+99999999999999999999" << 3 << LimitsProblemKind::BadNumber
+        << "is out of range";
     QTest::newRow("beyond a double though its exponent is negative")
         << good + "Bus Voltage [V],1" + QByteArray(400, '0') + "e-50" << 3
         << LimitsProblemKind::BadNumber << "is out of range";
@@ -198,9 +214,26 @@ class TestLimits : public QObject {
     const core::LimitsResult result = core::ParseLimits(
         "Nope,1\nStartup Counter,1\nBus Voltage [V],x\n\nBus Voltage [V],1,2,3,4,5,6", "l.csv");
     QCOMPARE(result.Problems.size(), std::size_t{3});
+    QCOMPARE(result.ProblemCount, std::size_t{3});
     QCOMPARE(result.Problems[0].Line, 1);
     QCOMPARE(result.Problems[1].Line, 3);
     QCOMPARE(result.Problems[2].Line, 5);
+    QCOMPARE(Render(result.Limits), QString());
+  }
+
+  // A file given by mistake is wrong on every line: the first few problems are kept with the
+  // path, the rest only counted, so memory does not grow with the path times the lines.
+  void manyRefusedLinesKeepTheFirstFewAndCountAll() {
+    const std::string path = "dir/" + std::string(4000, 'p') + ".csv";
+    std::string text = "Startup Counter,1\n";
+    for (int i = 0; i < 5000; ++i) text += "x\n";
+    const core::LimitsResult result = core::ParseLimits(text, path);
+    QCOMPARE(result.ProblemCount, std::size_t{5000});
+    QCOMPARE(result.Problems.size(), core::LimitsProblemsKept);
+    for (std::size_t i = 0; i < result.Problems.size(); ++i) {
+      QCOMPARE(result.Problems[i].Line, static_cast<int>(i) + 2);
+      QCOMPARE(result.Problems[i].Path, path);
+    }
     QCOMPARE(Render(result.Limits), QString());
   }
 
@@ -224,6 +257,7 @@ class TestLimits : public QObject {
     for (const auto& [path, reason] : unreadable) {
       const core::LimitsResult result = core::ReadLimitsFile(path.toStdString());
       QCOMPARE(result.Problems.size(), std::size_t{1});
+      QCOMPARE(result.ProblemCount, std::size_t{1});
       QCOMPARE(result.Problems.front().Kind, LimitsProblemKind::Unreadable);
       QCOMPARE(result.Problems.front().Line, 0);
       const std::string described = core::Describe(result.Problems.front());

@@ -404,8 +404,8 @@ void MainWindow::ReadLimits(const core::Settings& settings) {
     // No message box at start-up: the window opens as usual, without colours, and says why.
     QString text = QStringLiteral("Limits not used: ") +
                    QString::fromLocal8Bit(core::Describe(read.Problems.front()));
-    if (read.Problems.size() > 1) {
-      text += QStringLiteral(" (and %1 more)").arg(read.Problems.size() - 1);
+    if (read.ProblemCount > 1) {
+      text += QStringLiteral(" (and %1 more)").arg(read.ProblemCount - 1);
     }
     statusLine_->setText(text);
     return;

@@ -11,10 +11,6 @@ namespace cli {
 
 namespace {
 
-// A refused limits file can hold many wrong lines (a log given by mistake); the first few say
-// enough.
-constexpr std::size_t ProblemsShown = 10;
-
 class CheckCommand final : public FrameCommand {
  public:
   explicit CheckCommand(const core::LimitTable& limits) : check_(limits) {}
@@ -38,12 +34,13 @@ int RunCheckCommand(const std::string& logPath, const std::string& limitsPath,
                     const std::optional<std::string>& outPath) {
   const core::LimitsResult limits = core::ReadLimitsFile(limitsPath);
   if (!limits.Problems.empty()) {
-    for (std::size_t i = 0; i < limits.Problems.size() && i < ProblemsShown; ++i) {
-      std::fprintf(stderr, "vantix-tlm: %s\n", core::Describe(limits.Problems[i]).c_str());
+    for (const core::LimitsProblem& problem : limits.Problems) {
+      std::fprintf(stderr, "vantix-tlm: %s\n", core::Describe(problem).c_str());
     }
-    if (limits.Problems.size() > ProblemsShown) {
+    if (limits.ProblemCount > limits.Problems.size()) {
       std::fprintf(stderr, "vantix-tlm: %s: %zu more lines refused\n",
-                   core::PrintableName(limitsPath).c_str(), limits.Problems.size() - ProblemsShown);
+                   core::PrintableName(limitsPath).c_str(),
+                   limits.ProblemCount - limits.Problems.size());
     }
     return 1;
   }

@@ -107,11 +107,15 @@ bool BelowEveryDouble(std::string_view number) {
   if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) {
     exponent.remove_prefix(1);
   }
+  // The exponent saturates far beyond any double's (and beyond the digits of any text the
+  // mantissa can have), so that adding it can neither overflow nor change which side it lands on:
+  // "10e9223372036854775807" is too large, "0.01e-9223372036854775807" too small.
+  constexpr long long FarBeyondAnyDouble = 1LL << 50;
   long long shift = 0;
-  if (std::from_chars(exponent.data(), exponent.data() + exponent.size(), shift).ec !=
-      std::errc()) {
-    shift = 1'000'000;  // more digits than a long long holds: far beyond any double either way
-  }
+  const auto [end, error] =
+      std::from_chars(exponent.data(), exponent.data() + exponent.size(), shift);
+  if (error != std::errc() || end != exponent.data() + exponent.size()) shift = FarBeyondAnyDouble;
+  shift = std::min(shift, FarBeyondAnyDouble);
   power += negativeExponent ? -shift : shift;
   return power < 0;
 }
@@ -258,13 +262,18 @@ LimitsResult ParseLimits(std::string_view bytes, const std::string& path) {
   ForEachLine(text, [&](std::string_view line) {
     ++number;
     const auto refuse = [&](LimitsProblemKind kind, std::string reason) {
-      result.Problems.push_back({kind, path, number, std::move(reason)});
+      if (++result.ProblemCount <= LimitsProblemsKept) {
+        result.Problems.push_back({kind, path, number, std::move(reason)});
+      }
     };
     line = Trim(line);
     if (line.empty() || line.front() == '#') return;
-    if (std::exchange(firstEntry, false) && StartsWithWordChannel(line)) return;
-
-    if (auto reason = SplitCells(line, cells)) return refuse(LimitsProblemKind::BadCells, *reason);
+    const std::optional<std::string> badCells = SplitCells(line, cells);
+    // A heading is known by its first cell, quoted or not ("CHANNEL" as a spreadsheet writes it).
+    if (std::exchange(firstEntry, false) && StartsWithWordChannel(badCells ? line : cells[0])) {
+      return;
+    }
+    if (badCells) return refuse(LimitsProblemKind::BadCells, *badCells);
     if (cells.size() > 5) {
       return refuse(LimitsProblemKind::BadCells,
                     std::to_string(cells.size()) +
@@ -316,6 +325,7 @@ LimitsResult ReadLimitsFile(const std::string& path) {
   const auto unreadable = [&path](std::string reason) {
     LimitsResult result;
     result.Problems.push_back({LimitsProblemKind::Unreadable, path, 0, std::move(reason)});
+    result.ProblemCount = 1;
     return result;
   };
   struct FileCloser {

@@ -79,11 +79,18 @@ struct LimitsProblem {
 // control characters escaped (PrintableName).
 std::string Describe(const LimitsProblem& problem);
 
+// The most problems a LimitsResult keeps: a file given by mistake (a log, a picture) has a
+// problem on every line, and a few of them say enough.
+inline constexpr std::size_t LimitsProblemsKept = 10;
+
 // What reading a limits file gave: the limits, or the problems that refused the file. A file with
-// any problem gives no limits at all, never some of them.
+// any problem gives no limits at all, never some of them. Problems holds the first
+// LimitsProblemsKept problems in line order and ProblemCount counts them all, so the memory taken
+// stays small however many lines are wrong.
 struct LimitsResult {
   LimitTable Limits{};
   std::vector<LimitsProblem> Problems;
+  std::size_t ProblemCount = 0;
 };
 
 // Parses the bytes of a limits file, naming `path` in its problems. The format:
@@ -92,19 +99,22 @@ struct LimitsResult {
 // - UTF-8 text, its byte-order mark skipped; UTF-16 with a byte-order mark is read as the same
 //   text (LogTextDecoder); lines end at CR LF, a lone CR or a lone LF (ForEachLine);
 // - empty and blank lines, and lines whose first non-blank character is "#", are skipped;
-// - the first other line is a heading, and skipped, when it starts with "channel" in any case;
 // - cells are split at commas; blanks (spaces, tabs) around a cell are dropped; a cell may be
-//   quoted as spreadsheets write it ("...", with "" for a quote inside);
+//   quoted as spreadsheets write it (RFC 4180: "...", with "" for a quote inside, commas inside
+//   kept), headings too; a quoted cell ends on its own line;
+// - the first other line is a heading, and skipped, when its first cell starts with "channel" in
+//   any case (CHANNEL,RED_LOW,... or "CHANNEL","RED_LOW",...);
 // - a bound is a decimal number with "." as the separator and an optional exponent ("-12",
 //   "7.25", "1e3"), whatever the locale, taken as its nearest double (0 for one too small for any
 //   other, such as "1e-400"); an empty cell gives no bound on that side, and so do
 //   cells missing at the end of a line ("Startup Counter,,,200" has no RED_HIGH).
-// Each line with something wrong gives one problem (see LimitsProblemKind), numbered as the lines
-// are counted, empty and comment lines included: more than five cells, an unknown channel, a
-// bound that does not parse or is infinite or NaN, bounds out of order (given ones must satisfy
-// RED_LOW <= AMBER_LOW <= AMBER_HIGH <= RED_HIGH), a channel listed on an earlier line. Cells
-// shown in a reason have their control characters escaped (PrintableName). Empty bytes give no
-// limits and no problem.
+// Each line with something wrong is one problem (see LimitsProblemKind), numbered as the lines are
+// counted, empty and comment lines included: more than five cells, an unknown channel, a bound
+// that does not parse or is infinite or NaN, bounds out of order (given ones must satisfy
+// RED_LOW <= AMBER_LOW <= AMBER_HIGH <= RED_HIGH), a channel listed on an earlier line; the
+// first LimitsProblemsKept are kept, all are counted. Cells shown in a reason have their control
+// characters escaped (PrintableName). Empty bytes give no limits and no problem. An exponent of
+// any size is read: "1e9223372036854775807" is out of range, "1e-9223372036854775807" is 0.
 LimitsResult ParseLimits(std::string_view bytes, const std::string& path);
 
 // The largest limits file read; anything longer is refused unread.

@@ -1,6 +1,7 @@
-// Parsing any limits file: never crashes; a refused file gives no limits at all, each problem
-// names a line of the text; an accepted one gives bounds in order, and classifying any reading
-// against them names a bound exactly when it is not green.
+// Parsing any limits file: never crashes; a refused file gives no limits at all, keeps the first
+// few problems and counts them all, each problem naming a line of the text; an accepted one gives
+// bounds in order, and classifying any reading against them names a bound exactly when it is not
+// green.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const core::LimitsResult result = core::ParseLimits(text, "fuzz.csv");
+  if (result.Problems.size() > core::LimitsProblemsKept ||
+      result.ProblemCount < result.Problems.size() ||
+      (result.Problems.size() < core::LimitsProblemsKept &&
+       result.ProblemCount != result.Problems.size())) {
+    std::abort();
+  }
   if (!result.Problems.empty()) {
     for (const auto& limits : result.Limits) {
       if (limits) std::abort();
