@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chart_plot.h"
 #include "core/channel_limits.h"
 #include "core/channel_statistics.h"
 #include "core/chart_series.h"
@@ -20,14 +21,6 @@ class QAction;
 class QLabel;
 
 namespace app {
-
-class ChartPlot;
-
-// What the chart's horizontal axis runs along.
-enum class ChartAxis : std::uint8_t {
-  Rows,     // the chart's rows 1..n, one per frame carrying a charted channel
-  BusTime,  // the satellite's time: points at their bus time, the line broken at restarts and gaps
-};
 
 // The captioned frame and the plot inside it. Hovering a point shows its row, frame, value and
 // unit; dragging a rectangle zooms in; a double-click returns to the full view. A channel with

@@ -1,0 +1,445 @@
+#include "app/chart_plot.h"
+
+#include <QCategoryAxis>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScatterSeries>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+#include <limits>
+#include <span>
+
+#include "app/frame_view.h"
+#include "app/window_style.h"
+#include "core/bus_time_text.h"
+#include "core/channel_names.h"
+#include "core/channels.h"
+#include "core/chart_points.h"
+#include "core/value_text.h"
+
+namespace app {
+
+namespace {
+
+// Point markers help up to this many points; beyond it they only hide the line.
+constexpr int MaxPointsWithMarkers = 60;
+
+// The first channel's line and the second's, with the axis that belongs to each. Green, amber and
+// red are left for the levels of the limits.
+constexpr std::array<QColor, 2> LineColours{QColor(32, 96, 192), QColor(140, 60, 170)};
+
+// A point answers the pointer within this many pixels.
+constexpr int PointRadius = 6;
+
+// The square around a point that its tooltip belongs to: leaving it hides the tooltip.
+QRect AroundPoint(const QPoint& at) {
+  return {at - QPoint(PointRadius, PointRadius), QSize(2 * PointRadius + 1, 2 * PointRadius + 1)};
+}
+
+// The unbroken runs of `points` along `axis`: one over all points by rows; along bus time the
+// line breaks where the satellite restarted or a pass ended.
+std::vector<core::PointRange> LineRuns(std::span<const core::PlotPoint> points, ChartAxis axis) {
+  if (axis == ChartAxis::BusTime) return core::BusTimeSegments(points);
+  if (points.empty()) return {};
+  return {{0, points.size()}};
+}
+
+// Where a point stands along `axis`.
+double XOf(const core::PlotPoint& point, ChartAxis axis) {
+  return axis == ChartAxis::BusTime ? point.BusTime : point.Row;
+}
+
+// The smallest and largest value of `points`; 0 and 1 without points.
+std::pair<double, double> ValueRange(std::span<const core::PlotPoint> points) {
+  if (points.empty()) return {0.0, 1.0};
+  const auto [low, high] = std::minmax_element(
+      points.begin(), points.end(), [](const auto& a, const auto& b) { return a.Value < b.Value; });
+  return {low->Value, high->Value};
+}
+
+}  // namespace
+
+QString ChannelUnit(int channel) {
+  return QString::fromLatin1(core::Channels[static_cast<std::size_t>(channel)].Unit);
+}
+
+ChartPlot::ChartPlot(QWidget* parent)
+    : QChartView(new QChart, parent),
+      rowAxis_(new QValueAxis),
+      busTimeAxis_(new QCategoryAxis),
+      valueAxes_{new QValueAxis, new QValueAxis} {
+  setObjectName(QStringLiteral("plot"));
+  setToolTip(QStringLiteral("graphical value"));
+  QChart* chart = this->chart();
+  chart->legend()->hide();
+  chart->legend()->setAlignment(Qt::AlignTop);
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  chart->setBackgroundRoundness(0);
+  chart->addAxis(rowAxis_, Qt::AlignBottom);
+  chart->addAxis(busTimeAxis_, Qt::AlignBottom);
+  chart->addAxis(valueAxes_[0], Qt::AlignLeft);
+  chart->addAxis(valueAxes_[1], Qt::AlignRight);
+  rowAxis_->setLabelFormat(QStringLiteral("%d"));
+  busTimeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  busTimeAxis_->setVisible(false);
+  valueAxes_[1]->setVisible(false);
+  for (std::size_t i = 0; i < valueAxes_.size(); ++i) {
+    valueAxes_[i]->setLinePenColor(LineColours[i]);
+    valueAxes_[i]->setLabelsColor(LineColours[i]);
+  }
+  // Before the first chart there is nothing to measure: no numbers along the axes.
+  for (QAbstractAxis* axis : chart->axes()) axis->setLabelsVisible(false);
+  rowAxis_->setRange(0, 1);
+  valueAxes_[0]->setRange(0, 1);
+  setRenderHint(QPainter::Antialiasing);
+  setRubberBand(QChartView::RectangleRubberBand);
+  connect(busTimeAxis_, &QValueAxis::rangeChanged, this, [this] { LabelBusTimes(); });
+  rowAxis_->setTickType(QValueAxis::TicksDynamic);
+  connect(rowAxis_, &QValueAxis::rangeChanged, this,
+          [this](qreal from, qreal to) { LabelRows(from, to); });
+  // A zoom, a return to the whole view and a resize draw the lines again from all the points.
+  for (QValueAxis* axis : {rowAxis_, static_cast<QValueAxis*>(busTimeAxis_)}) {
+    connect(axis, &QValueAxis::rangeChanged, this, [this] { DrawLines(); });
+  }
+  connect(chart, &QChart::plotAreaChanged, this, [this] {
+    // A narrower plot may leave too little room for the row labels at their step.
+    if (axis_ == ChartAxis::Rows) LabelRows(rowAxis_->min(), rowAxis_->max());
+    DrawLines();
+  });
+  for (QValueAxis* axis : valueAxes_) {
+    axis->setTickType(QValueAxis::TicksDynamic);
+    connect(axis, &QValueAxis::rangeChanged, this,
+            [this, axis](qreal from, qreal to) { LabelValues(axis, from, to); });
+  }
+}
+
+void ChartPlot::SetSeries(std::vector<core::PlotSeries> series,
+                          std::vector<std::optional<core::ChannelLimits>> limits) {
+  series_ = std::move(series);
+  limits_ = std::move(limits);
+  limits_.resize(series_.size());
+  rowCount_ = 0;
+  for (const core::PlotSeries& one : series_) {
+    if (!one.Points.empty()) rowCount_ = std::max(rowCount_, one.Points.back().Row);
+  }
+  Rebuild();
+}
+
+void ChartPlot::SetAxis(ChartAxis axis) {
+  if (axis == axis_) return;
+  axis_ = axis;
+  Rebuild();
+}
+
+QValueAxis* ChartPlot::HorizontalAxis() const {
+  return axis_ == ChartAxis::BusTime ? busTimeAxis_ : rowAxis_;
+}
+
+// Qt lays out the ticks of an axis whose range changes with the tick interval it had before, one
+// item per tick: a range that grows from a few rows to a million would make a million. Before a
+// range may grow, the intervals are made as wide as can be; the labelling that follows every
+// range change sets them right for the new range.
+void ChartPlot::CoarsenTicks() {
+  for (QValueAxis* axis : {rowAxis_, valueAxes_[0], valueAxes_[1]}) {
+    axis->setTickInterval(std::numeric_limits<double>::max());
+  }
+}
+
+void ChartPlot::ShowWholeView() {
+  CoarsenTicks();
+  chart()->zoomReset();
+}
+
+void ChartPlot::Rebuild() {
+  QChart* chart = this->chart();
+  rebuilding_ = true;
+  ShowWholeView();
+  chart->removeAllSeries();
+  runs_.clear();
+  ascendingRuns_.assign(series_.size(), {});
+  tippedPoint_.reset();
+  for (std::size_t i = 0; i < series_.size() && i < valueAxes_.size(); ++i) AddChannelLine(i);
+  valueAxes_[1]->setVisible(series_.size() > 1);
+  chart->legend()->setVisible(series_.size() > 1);
+  rowAxis_->setVisible(axis_ == ChartAxis::Rows);
+  busTimeAxis_->setVisible(axis_ == ChartAxis::BusTime);
+  if (axis_ == ChartAxis::BusTime) {
+    ShowBusTimeAxis();
+  } else {
+    ShowRowAxis();
+  }
+  // Over the lines, across the whole horizontal axis.
+  for (std::size_t i = 0; i < series_.size() && i < valueAxes_.size(); ++i) AddLimitOverlays(i);
+  for (QAbstractAxis* axis : chart->axes()) axis->setLabelsVisible(rowCount_ > 0);
+  rebuilding_ = false;
+  DrawLines();
+}
+
+// Each line holds the points that the plot's pixel columns need over the range on show
+// (core::PointsToDraw): a few thousand at most, however many points there are, and every point
+// once the range is narrow.
+void ChartPlot::DrawLines() {
+  if (rebuilding_) return;
+  const double plotWidth = chart()->plotArea().width();
+  const int columns = plotWidth >= 1 ? static_cast<int>(plotWidth) : std::max(width(), 1);
+  const QValueAxis* across = HorizontalAxis();
+  for (const LineRun& run : runs_) {
+    const std::span<const core::PlotPoint> points =
+        std::span<const core::PlotPoint>(series_[run.series].Points)
+            .subspan(run.begin, run.end - run.begin);
+    QList<QPointF> positions;
+    for (const std::size_t i : core::PointsToDraw(points, axis_ == ChartAxis::BusTime,
+                                                  across->min(), across->max(), columns)) {
+      positions.append({XOf(points[i], axis_), points[i].Value});
+    }
+    run.line->replace(positions);
+  }
+}
+
+// One channel: its line runs, its lone points, its value axis and its name in the legend.
+void ChartPlot::AddChannelLine(std::size_t index) {
+  const core::PlotSeries& channel = series_[index];
+  const std::span<const core::PlotPoint> points(channel.Points);
+  const QString name = QString::fromStdString(core::ChannelColumnName(channel.Channel));
+  QPen pen(LineColours[index]);
+  pen.setWidth(1);  // the line width of each series
+
+  std::vector<QXYSeries*> parts;
+  auto* lonePoints = new QScatterSeries;
+  ascendingRuns_[index] = LineRuns(points, axis_);
+  for (const core::PointRange& run : ascendingRuns_[index]) {
+    const auto runPoints = points.subspan(run.Begin, run.End - run.Begin);
+    if (runPoints.size() == 1) {
+      lonePoints->append(XOf(runPoints.front(), axis_), runPoints.front().Value);
+      continue;
+    }
+    auto* line = new QLineSeries;  // its points come with DrawLines
+    line->setPen(pen);
+    line->setPointsVisible(points.size() <= MaxPointsWithMarkers);
+    parts.push_back(line);
+    runs_.push_back({index, run.Begin, run.End, line});
+  }
+  if (lonePoints->count() > 0) {
+    lonePoints->setColor(LineColours[index]);
+    lonePoints->setBorderColor(LineColours[index]);
+    lonePoints->setMarkerSize(5);
+    parts.push_back(lonePoints);
+  } else {
+    delete lonePoints;
+  }
+
+  QChart* chart = this->chart();
+  for (QXYSeries* part : parts) {
+    part->setName(name);
+    chart->addSeries(part);
+    part->attachAxis(HorizontalAxis());
+    part->attachAxis(valueAxes_[index]);
+    // One legend entry per channel, however many runs its line has.
+    if (part != parts.front()) {
+      for (QLegendMarker* marker : chart->legend()->markers(part)) marker->setVisible(false);
+    }
+  }
+  const auto [low, high] = ValueRange(points);
+  ShowValueRange(index, low, high);
+  // With two channels, each axis reads in its line's colour.
+  valueAxes_[index]->setLabelsColor(series_.size() > 1 ? LineColours[index] : QColor(Qt::black));
+}
+
+// The limits of channel `index`: its bounds near the points as dashed lines, its points beyond
+// them as marks; the value axis widens to hold the bounds drawn.
+void ChartPlot::AddLimitOverlays(std::size_t index) {
+  const std::optional<core::ChannelLimits>& limits = limits_[index];
+  const std::span<const core::PlotPoint> points(series_[index].Points);
+  if (!limits || points.empty()) return;
+  const auto [low, high] = ValueRange(points);
+  // Bounds farther from the points than their spread are left out: drawing them would squeeze
+  // the curve into a thin band. The points beyond them are marked all the same.
+  const double reach = high > low ? high - low : std::max(std::abs(high) * 0.05, 1.0);
+  const struct {
+    std::optional<double> value;
+    core::LimitBound bound;
+    core::LimitLevel level;
+  } bounds[] = {{limits->RedLow, core::LimitBound::RedLow, core::LimitLevel::Red},
+                {limits->AmberLow, core::LimitBound::AmberLow, core::LimitLevel::Amber},
+                {limits->AmberHigh, core::LimitBound::AmberHigh, core::LimitLevel::Amber},
+                {limits->RedHigh, core::LimitBound::RedHigh, core::LimitLevel::Red}};
+  double bottom = low;
+  double top = high;
+  const QValueAxis* across = HorizontalAxis();
+  for (const auto& [value, bound, level] : bounds) {
+    if (!value || *value < low - reach || *value > high + reach) continue;
+    bottom = std::min(bottom, *value);
+    top = std::max(top, *value);
+    auto* line = new QLineSeries;
+    line->setName(QString::fromLatin1(core::BoundName(bound)));
+    line->append({{across->min(), *value}, {across->max(), *value}});
+    line->setPen(QPen(LevelColour(level), 1, Qt::DashLine));
+    AddOverlay(line, index);
+  }
+  ShowValueRange(index, bottom, top);
+
+  for (const core::LimitLevel level : {core::LimitLevel::Amber, core::LimitLevel::Red}) {
+    auto* marks = new QScatterSeries;
+    marks->setName(QString::fromLatin1(core::LevelName(level)));
+    marks->setMarkerSize(7);
+    marks->setColor(LevelColour(level));
+    marks->setBorderColor(LevelColour(level));
+    for (const core::PlotPoint& point : points) {
+      const auto verdict = VerdictOf(index, point);
+      if (verdict && verdict->Level == level) marks->append(XOf(point, axis_), point.Value);
+    }
+    AddOverlay(marks, index);
+  }
+}
+
+// A series drawn over channel `index` on its axes, without an entry in the legend.
+void ChartPlot::AddOverlay(QXYSeries* series, std::size_t index) {
+  QChart* chart = this->chart();
+  chart->addSeries(series);
+  series->attachAxis(HorizontalAxis());
+  series->attachAxis(valueAxes_[index]);
+  for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
+}
+
+std::optional<core::LimitVerdict> ChartPlot::VerdictOf(std::size_t series,
+                                                       const core::PlotPoint& point) const {
+  // The chart keeps each point's value as a double; an integer reading is the same number, and
+  // the NotInPage marker is still told apart by its value.
+  const core::ChannelValue value = point.Value;
+  if (!limits_[series] || !core::IsReading(value)) return std::nullopt;
+  return core::Classify(*limits_[series], value);
+}
+
+QString ChartPlot::PointDescription(int row, int series) const {
+  if (series < 0 || static_cast<std::size_t>(series) >= series_.size()) return {};
+  const auto& points = series_[static_cast<std::size_t>(series)].Points;
+  const auto found = std::lower_bound(points.begin(), points.end(), row,
+                                      [](const core::PlotPoint& p, int r) { return p.Row < r; });
+  if (found == points.end() || found->Row != row) return {};
+  return Describe(
+      {static_cast<std::size_t>(series), static_cast<std::size_t>(found - points.begin())});
+}
+
+QString ChartPlot::Describe(const PointRef& ref) const {
+  const core::PlotSeries& series = series_[ref.series];
+  const core::PlotPoint& point = series.Points[ref.point];
+  QString text = QStringLiteral("Row %1, frame %2").arg(point.Row).arg(point.Frame);
+  if (axis_ == ChartAxis::BusTime) {
+    std::string busTime;
+    core::AppendBusTime(busTime, std::int64_t{point.BusTime});
+    text += QStringLiteral(", ") + QString::fromStdString(busTime);
+  }
+  text += QStringLiteral(": ") +
+          QString::fromStdString(core::ValueText(point.Value, LocaleDecimalSeparator()));
+  const QString unit = ChannelUnit(series.Channel);
+  if (!unit.isEmpty()) text += QLatin1Char(' ') + unit;
+  if (const auto verdict = VerdictOf(ref.series, point)) {
+    text += QStringLiteral(" (%1)").arg(QString::fromLatin1(core::LevelName(verdict->Level)));
+  }
+  if (series_.size() > 1) {
+    const std::string_view name = core::Channels[static_cast<std::size_t>(series.Channel)].Name;
+    text = QString::fromLatin1(name.substr(0, name.find_last_not_of(' ') + 1)) +
+           QStringLiteral(": ") + text;
+  }
+  return text;
+}
+
+std::optional<ChartPlot::PointRef> ChartPlot::PointNear(const QPoint& viewportPos) const {
+  const QChart* chart = this->chart();
+  const QRectF area = chart->plotArea();
+  const QPointF pos = chart->mapFromScene(mapToScene(viewportPos));
+  const QValueAxis* xAxis = HorizontalAxis();
+  if (area.width() <= 0 || area.height() <= 0 || xAxis->max() <= xAxis->min()) return {};
+  const double xScale = area.width() / (xAxis->max() - xAxis->min());
+  // Only the points within PointRadius pixels along x can answer.
+  const double pointerX = xAxis->min() + (pos.x() - area.left()) / xScale;
+  const double reach = PointRadius / xScale;
+  std::optional<PointRef> nearest;
+  double nearestDistance = PointRadius * PointRadius + 0.5;
+  for (std::size_t s = 0; s < series_.size() && s < valueAxes_.size(); ++s) {
+    const QValueAxis* yAxis = valueAxes_[s];
+    if (yAxis->max() <= yAxis->min()) continue;
+    const double yScale = area.height() / (yAxis->max() - yAxis->min());
+    const auto& points = series_[s].Points;
+    for (const core::PointRange& run : ascendingRuns_[s]) {
+      const auto begin = points.begin() + static_cast<std::ptrdiff_t>(run.Begin);
+      const auto end = points.begin() + static_cast<std::ptrdiff_t>(run.End);
+      auto at = std::partition_point(begin, end, [&](const core::PlotPoint& point) {
+        return XOf(point, axis_) < pointerX - reach;
+      });
+      for (; at != end && XOf(*at, axis_) <= pointerX + reach; ++at) {
+        const double dx = area.left() + (XOf(*at, axis_) - xAxis->min()) * xScale - pos.x();
+        const double dy = area.bottom() - (at->Value - yAxis->min()) * yScale - pos.y();
+        const double distance = dx * dx + dy * dy;
+        if (distance <= nearestDistance) {
+          nearestDistance = distance;
+          nearest = PointRef{s, static_cast<std::size_t>(at - points.begin())};
+        }
+      }
+    }
+  }
+  return nearest;
+}
+
+// The tooltip rule: over a point its own text, which stays while the pointer rests there; the
+// general text only away from the points.
+bool ChartPlot::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint at = viewport()->mapFromGlobal(help->globalPos());
+    if (const auto point = PointNear(at)) {
+      QToolTip::showText(help->globalPos(), Describe(*point), viewport(), AroundPoint(at));
+      tippedPoint_ = point;
+      return true;
+    }
+    tippedPoint_.reset();
+  }
+  return QChartView::event(event);
+}
+
+void ChartPlot::mouseMoveEvent(QMouseEvent* event) {
+  QChartView::mouseMoveEvent(event);
+  if (event->buttons() != Qt::NoButton) return;  // dragging a zoom rectangle
+  const QPoint at = event->position().toPoint();
+  const auto point = PointNear(at);
+  if (point == tippedPoint_) return;
+  tippedPoint_ = point;
+  if (point) {
+    QToolTip::showText(event->globalPosition().toPoint(), Describe(*point), viewport(),
+                       AroundPoint(at));
+  } else {
+    QToolTip::hideText();
+  }
+}
+
+void ChartPlot::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addActions(contextActions_);
+  menu.exec(event->globalPos());
+}
+
+void ChartPlot::mouseDoubleClickEvent(QMouseEvent* event) {
+  ShowWholeView();
+  event->accept();
+}
+
+void ChartPlot::mouseReleaseEvent(QMouseEvent* event) {
+  // The right button opens the context menu; it must not zoom out as well.
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QChartView::mouseReleaseEvent(event);
+}
+
+void ChartPlot::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  if (axis_ == ChartAxis::BusTime) LabelBusTimes();
+}
+
+}  // namespace app

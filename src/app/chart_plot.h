@@ -1,0 +1,122 @@
+#pragma once
+
+// The plot of the channel chart: the lines, axes, limit overlays and pointer handling inside the
+// chart's captioned frame. ChannelChart is its only user; it talks to the plot through this class.
+
+#include <QChartView>
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/channel_limits.h"
+#include "core/chart_series.h"
+
+class QAction;
+class QCategoryAxis;
+class QLineSeries;
+class QValueAxis;
+class QXYSeries;
+
+namespace app {
+
+// What the chart's horizontal axis runs along.
+enum class ChartAxis : std::uint8_t {
+  Rows,     // the chart's rows 1..n, one per frame carrying a charted channel
+  BusTime,  // the satellite's time: points at their bus time, the line broken at restarts and gaps
+};
+
+// The unit of channel `channel` (0..28) as the chart writes it after a value; empty for none.
+QString ChannelUnit(int channel);
+
+// One line per channel (broken into runs along bus time, a lone point drawn as a marker), a value
+// axis per channel and the axis the rows or bus times run along.
+class ChartPlot : public QChartView {
+ public:
+  explicit ChartPlot(QWidget* parent);
+
+  // The series to plot and the limits of each (parallel to `series`; missing ones are none).
+  // The zoom is reset.
+  void SetSeries(std::vector<core::PlotSeries> series,
+                 std::vector<std::optional<core::ChannelLimits>> limits);
+  const std::vector<core::PlotSeries>& Series() const { return series_; }
+  ChartAxis Axis() const { return axis_; }
+  // Plots the same series along `axis`; the zoom is reset.
+  void SetAxis(ChartAxis axis);
+  int RowCount() const { return rowCount_; }
+  int RowsPerLabel() const;
+  // The tooltip text of the point of series `series` in row `row`; empty when there is none.
+  QString PointDescription(int row, int series) const;
+  // The commands of the context menu, in order.
+  void SetContextActions(const QList<QAction*>& actions) { contextActions_ = actions; }
+  // The whole view back after a zoom.
+  void ShowWholeView();
+
+ protected:
+  bool event(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // A point of the chart: series index and point index in it.
+  struct PointRef {
+    std::size_t series;
+    std::size_t point;
+    friend bool operator==(const PointRef&, const PointRef&) = default;
+  };
+
+  // A line run of series `series`: its points [begin, end) and the line drawn of them.
+  struct LineRun {
+    std::size_t series;
+    std::size_t begin;
+    std::size_t end;
+    QLineSeries* line;
+  };
+
+  void Rebuild();
+  void AddChannelLine(std::size_t index);
+  void DrawLines();
+  void CoarsenTicks();
+  void AddLimitOverlays(std::size_t index);
+  void AddOverlay(QXYSeries* series, std::size_t index);
+  std::optional<core::LimitVerdict> VerdictOf(std::size_t series,
+                                              const core::PlotPoint& point) const;
+  void ShowRowAxis();
+  void ShowBusTimeAxis();
+  void LabelBusTimes();
+  // The labels for the range on show, at the whole view and after every zoom: rows under the rows
+  // they name (core::RowAxisLabels), values at round steps (core::NiceValueScale).
+  void LabelRows(double from, double to);
+  void LabelValues(QValueAxis* axis, double from, double to);
+  // Value axis `index` spanning `low` to `high`, between round bounds, with a margin.
+  void ShowValueRange(std::size_t index, double low, double high);
+  QValueAxis* HorizontalAxis() const;
+  // The point drawn nearest to `viewportPos`, if one lies within PointRadius pixels: a binary
+  // search along x in each run of points ascending along the axis on show, then the points
+  // within reach of the pointer.
+  std::optional<PointRef> PointNear(const QPoint& viewportPos) const;
+  QString Describe(const PointRef& ref) const;
+
+  std::vector<core::PlotSeries> series_;
+  std::vector<std::optional<core::ChannelLimits>> limits_;  // of each series
+  // Of each series, its runs of points that ascend along the axis on show: the whole series by
+  // rows, its unbroken lines (lone points included) along bus time.
+  std::vector<std::vector<core::PointRange>> ascendingRuns_;
+  ChartAxis axis_ = ChartAxis::Rows;
+  QValueAxis* rowAxis_;
+  QCategoryAxis* busTimeAxis_;
+  std::array<QValueAxis*, 2> valueAxes_;
+  int rowCount_ = 0;
+  std::optional<PointRef> tippedPoint_;  // the point whose tooltip is on show
+  QList<QAction*> contextActions_;
+  std::vector<LineRun> runs_;  // the line runs on show
+  bool rebuilding_ = false;    // Rebuild draws the lines once, at its end
+};
+
+}  // namespace app
