@@ -53,6 +53,22 @@ const QByteArray Header =
 
 const QByteArray Marker = "vantix.sat    ";
 
+// The names of the entries of a help's section ("Commands:", "Options:"): each command, each
+// name of each option ("-o", "--output").
+QStringList HelpEntries(const QByteArray& help, const QByteArray& heading) {
+  const qsizetype start = help.indexOf("\n" + heading + "\n");
+  if (start < 0) return {};
+  const qsizetype end = help.indexOf("\n\n", start + 1);
+  const QString section = QString::fromUtf8(help.mid(start, end < 0 ? -1 : end - start));
+  static const QRegularExpression entry(QStringLiteral("\n  ([^ ,\n]+)(?:, ([^ ,\n]+))?"));
+  QStringList names;
+  for (const QRegularExpressionMatch& match : entry.globalMatch(section)) {
+    names << match.captured(1);
+    if (!match.captured(2).isEmpty()) names << match.captured(2);
+  }
+  return names;
+}
+
 const QByteArray BlockEnd = ReportLines({"", QByteArray(64, '-'), ""});
 
 // Every entry of a folder but subfolders, hidden names and FIFOs included: nothing may hide.
@@ -161,6 +177,10 @@ class TestCli : public QObject {
     const Run toFile = RunTool({"csv", "-o", out, log});
     QCOMPARE(toFile.exitCode, 0);
     QCOMPARE(ReadAll(out), expected);
+    const QString longNamed = dir.filePath("long-named.csv");
+    const Run toLongNamed = RunTool({"csv", log, "--output", longNamed});
+    QCOMPARE(toLongNamed.exitCode, 0);
+    QCOMPARE(ReadAll(longNamed), expected);
     QCOMPARE(ReadAll(log), before);
   }
 
@@ -954,6 +974,52 @@ class TestCli : public QObject {
     const Run version = RunTool({"--version"});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, "vantix-tlm " + QByteArrayView(core::VersionText).toByteArray() + "\n");
+    const Run csvHelp = RunTool({"csv", "--help"});
+    QCOMPARE(csvHelp.exitCode, 0);
+    QVERIFY(csvHelp.out.startsWith("Usage: vantix-tlm csv LOG [-o OUT] [--follow]\n\n"));
+    QVERIFY(!csvHelp.out.contains("--limits"));
+  }
+
+  // Every command and option that a --help lists has its entry in the manual page and in the
+  // bash completion (under that command), so that neither falls behind the command line.
+  void everyHelpOptionIsDocumented() {
+    const QByteArray manual = ReadAll(VANTIX_SOURCE_DIR "/docs/man/vantix-tlm.1.in");
+    const QByteArray completion =
+        ReadAll(VANTIX_SOURCE_DIR "/packaging/vantix-tlm.bash-completion");
+    QVERIFY(!manual.isEmpty() && !completion.isEmpty());
+    // The words of the completion's `NAME="..."` entry, or of `[COMMAND]="..."`.
+    const auto completionWords = [&completion](const QString& entry) {
+      const QRegularExpression quoted(QRegularExpression::escape(entry) + "=\"([^\"]*)\"");
+      return quoted.match(QString::fromUtf8(completion)).captured(1).split(' ', Qt::SkipEmptyParts);
+    };
+    const Run toolHelp = RunTool({"--help"});
+    QCOMPARE(toolHelp.exitCode, 0);
+    const QStringList commands = HelpEntries(toolHelp.out, "Commands:");
+    QVERIFY(commands.contains("csv") && commands.contains("check"));
+    QStringList allCompleted = completionWords("toolOptions");
+    for (const QString& command : commands) {
+      QVERIFY2(manual.contains("\n.B " + command.toUtf8() + "\n"), qPrintable(command));
+      allCompleted += completionWords("[" + command + "]");
+    }
+    for (const QString& command : QStringList{QString()} + commands) {
+      const Run help =
+          RunTool(command.isEmpty() ? QStringList{"--help"} : QStringList{command, "--help"});
+      QCOMPARE(help.exitCode, 0);
+      const QStringList options = HelpEntries(help.out, "Options:");
+      QVERIFY2(options.contains("--help"), qPrintable(command));
+      const QStringList completed =
+          command.isEmpty() ? allCompleted : completionWords("[" + command + "]");
+      for (const QString& option : options) {
+        const QString where = (command.isEmpty() ? "vantix-tlm" : command) + " " + option;
+        QVERIFY2(completed.contains(option), qPrintable(where + ": not in the completion"));
+        // In roff "-" is written \-, and \-h must stand as a word, not inside \-\-help.
+        const QRegularExpression inManual(
+            "(^|[\\s\"])" + QRegularExpression::escape(QString(option).replace('-', "\\-")) +
+            "(?![\\w\\\\])");
+        QVERIFY2(inManual.match(QString::fromUtf8(manual)).hasMatch(),
+                 qPrintable(where + ": not in the manual page"));
+      }
+    }
   }
 };
 
