@@ -430,6 +430,31 @@ class TestCli : public QObject {
     QCOMPARE(report.err, QByteArray("vantix-tlm: /dev/full: No space left on device\n"));
   }
 
+  // A run started with standard output closed keeps it closed: the files it opens (the limits
+  // file, the log) never stand in for standard output, so the first write fails with its reason.
+  void aClosedStandardOutputIsNotTaken_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("csv") << QStringList{"csv"};
+    QTest::newRow("stats") << QStringList{"stats"};
+    QTest::newRow("check, its limits file read first") << QStringList{"check", "--limits"};
+  }
+  void aClosedStandardOutputIsNotTaken() {
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.kss");
+    WriteAll(log, QByteArray(ExampleFrame) + "\r\n");
+    const QString limits = dir.filePath("limits.csv");
+    WriteAll(limits, "Startup Counter,,,1\n");
+    if (arguments.contains("--limits")) arguments << limits;
+    QProcess tool;
+    tool.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    tool.start(VANTIX_TLM_BINARY, arguments << log);
+    QVERIFY(tool.waitForFinished(20000));
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(tool.readAllStandardError(),
+             QByteArray("vantix-tlm: standard output: Bad file descriptor\n"));
+  }
+
   // A run ended by a signal, kill -9 included, leaves no temporary file, and an earlier output
   // as it was. The log is a FIFO the test feeds, so the run is surely under way when the signal
   // comes: its output is opened before the second piece of the log is read.

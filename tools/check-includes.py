@@ -25,7 +25,8 @@ QT_FOLDERS_FORBIDDEN = {"core", "cli"}
 # The layers of src/core, bottom first, by file name without extension (x.h and x.cpp are one
 # module). A file may include its own layer and those below it, never one above.
 LAYERS = [
-    ("channels and values", ["channels", "file_problem", "printable_name", "version"]),
+    ("channels and values", ["channels", "file_problem", "printable_name", "standard_descriptors",
+                             "version"]),
     ("frame decoding and line scanning", ["frame_decoder", "frame_lines", "log_text_decoder",
                                           "log_file", "log_follow", "parallel_decode"]),
     ("the frame table", ["frame_table"]),

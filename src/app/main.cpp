@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/screenshot_export.h"
 #include "core/output_file.h"
+#include "core/standard_descriptors.h"
 #include "core/version.h"
 
 namespace {
@@ -176,6 +177,8 @@ int SavePicture(app::MainWindow& window, const std::optional<std::string>& log,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no file may become standard error and receive the messages.
+  core::ReserveStandardDescriptors();
   SetApplicationNames();
   std::optional<std::variant<CommandLine, int>> read = ReadCommandLineWithoutWindows(argc, argv);
   if (read) {

@@ -16,6 +16,7 @@
 #include "cli/report_command.h"
 #include "cli/stats_command.h"
 #include "core/printable_name.h"
+#include "core/standard_descriptors.h"
 #include "core/version.h"
 
 namespace {
@@ -132,6 +133,8 @@ void Declare(CLI::App& tool, Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a log must never become standard output (`>&-`).
+  core::ReserveStandardDescriptors();
   // A reader that went away (`| head`) makes the next write fail with EPIPE, which is reported
   // and ends the run, instead of killing the process without a word.
   std::signal(SIGPIPE, SIG_IGN);
