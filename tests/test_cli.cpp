@@ -268,12 +268,26 @@ class TestCli : public QObject {
     QCOMPARE(ReadAll(log), logBytes);
   }
 
-  // A log without a frame line is no failure, but is said on stderr: it may be the wrong file.
+  // A log without a frame line is no failure, but is said on stderr: it may be the wrong file,
+  // or one saved as UTF-16 without its byte-order mark.
+  void aLogWithoutFramesIsWarnedAbout_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("saying");
+    QTest::newRow("lines without the marker")
+        << QByteArray("no frame here\r\nnor here\r\n") << QByteArray();
+    const QByteArray frameLine = Marker + "87D61200640058023F4402BC0202023412\r\n";
+    QByteArray utf16;
+    for (const char c : frameLine) utf16.append(c).append('\0');
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << utf16 << QByteArray(": it looks like UTF-16 without a byte-order mark");
+  }
   void aLogWithoutFramesIsWarnedAbout() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, saying);
     QTemporaryDir dir;
     const QString log = dir.filePath("quiet.log");
-    WriteAll(log, "no frame here\r\nnor here\r\n");
-    const QByteArray warning = "vantix-tlm: no frame line in " + log.toUtf8() + "\n";
+    WriteAll(log, bytes);
+    const QByteArray warning = "vantix-tlm: no frame line in " + log.toUtf8() + saying + "\n";
     const Run report = RunTool({"report", log});
     QCOMPARE(report.exitCode, 0);
     QCOMPARE(report.out, "0 frames saved to " + dir.filePath("quiet.tlm").toUtf8() + "\n");
@@ -530,10 +544,10 @@ class TestCli : public QObject {
   // or drive the terminal.
   void namesAreShownWithControlCharactersEscaped() {
     QTemporaryDir dir;
-    const QString name = QString::fromUtf8("a\nb\x1b[2J");
+    const QString name = QString::fromUtf8("a\nb\x1b[2J\uFEFF");
     const QString log = dir.filePath(name + ".kss");
     WriteAll(log, Marker + "87D61200640058023F4402BC0202023412\r\n");
-    const QByteArray shown = dir.filePath("a\\nb\\x1b[2J").toUtf8();
+    const QByteArray shown = dir.filePath("a\\nb\\x1b[2J\\xef\\xbb\\xbf").toUtf8();
     const Run report = RunTool({"report", log});
     QCOMPARE(report.exitCode, 0);
     QCOMPARE(report.out, "1 frames saved to " + shown + ".tlm\n");

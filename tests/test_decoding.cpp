@@ -883,6 +883,36 @@ class TestDecoding : public QObject {
     }
   }
 
+  // UTF-16 saved without its mark is known by its zero bytes, wherever the blocks are cut; one
+  // zero byte, or zeros alone, make no such look.
+  void utf16WithoutAMarkIsNoticed_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("looks");
+    const QString line = QStringLiteral("t vantix.sat    0102\r\n\u00e9");
+    QTest::newRow("little-endian") << Utf16(line, true) << true;
+    QTest::newRow("big-endian") << Utf16(line, false) << true;
+    QTest::newRow("one character") << QByteArray("A\x00", 2) << true;
+    QTest::newRow("with its mark: read as text") << "\xFF\xFE" + Utf16(line, true) << false;
+    QTest::newRow("8-bit text") << line.toUtf8() << false;
+    QTest::newRow("a character beyond Latin-1 in it") << Utf16(line + u'\u20ac', true) << false;
+    QTest::newRow("a zero byte in 8-bit text") << QByteArray("ab\x00cd", 5) << false;
+    QTest::newRow("zeros alone") << QByteArray(6, '\0') << false;
+    QTest::newRow("one byte") << QByteArray("A") << false;
+  }
+  void utf16WithoutAMarkIsNoticed() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, looks);
+    for (const qsizetype blockSize : {qsizetype{1}, qsizetype{3}, bytes.size()}) {
+      const std::string_view all(bytes.constData(), std::size_t(bytes.size()));
+      LogTextDecoder decoder;
+      for (qsizetype at = 0; at < bytes.size(); at += blockSize) {
+        decoder.Decode(all.substr(std::size_t(at), std::size_t(blockSize)));
+      }
+      decoder.Finish();
+      QCOMPARE(decoder.LooksLikeUtf16WithoutMark(), looks);
+    }
+  }
+
   // The window takes regular files only and never waits on a FIFO; the command line reads pipes
   // too. Devices are refused by both: /dev/zero would never end.
   void logFileAcceptsFilesAndPipes_data() {

@@ -1,5 +1,5 @@
 // The window's pure rules, tested without a window: value-box texts, chart captions and spacing,
-// settings lines and the capture's file names.
+// settings lines, names as messages show them and the capture's file names.
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,6 +12,7 @@
 #include "core/chart_points.h"
 #include "core/frame_decoder.h"
 #include "core/frame_table.h"
+#include "core/printable_name.h"
 #include "core/screenshot_names.h"
 #include "core/settings_file.h"
 #include "core/value_box_text.h"
@@ -260,12 +261,43 @@ class TestTexts : public QObject {
              button);
   }
 
+  // Each character that is escaped, with its neighbours that are not; a cut sequence is not one.
+  void printableName_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("plain UTF-8 and backslashes as they are")
+        << QByteArray("Messw\xc3\xa4rte \\ \xe2\x82\xac.log")
+        << QByteArray("Messw\xc3\xa4rte \\ \xe2\x82\xac.log");
+    QTest::newRow("C0 controls and DEL")
+        << QByteArray("a\nb\rc\td\x1b\x7f") << QByteArray("a\\nb\\rc\\td\\x1b\\x7f");
+    QTest::newRow("C1 control CSI, not U+00A0")
+        << QByteArray("\xc2\x9b\xc2\xa0") << QByteArray("\\xc2\\x9b\xc2\xa0");
+    QTest::newRow("byte-order mark inside a name") << QByteArray(
+                                                          "be\xef\xbb\xbf"
+                                                          "acon")
+                                                   << QByteArray("be\\xef\\xbb\\xbfacon");
+    QTest::newRow("zero-width space, not the hair space before it")
+        << QByteArray("\xe2\x80\x8a\xe2\x80\x8b") << QByteArray("\xe2\x80\x8a\\xe2\\x80\\x8b");
+    QTest::newRow("right-to-left override and line separator")
+        << QByteArray("\xe2\x80\xae\xe2\x80\xa8") << QByteArray("\\xe2\\x80\\xae\\xe2\\x80\\xa8");
+    QTest::newRow("first strong isolate, not U+2065")
+        << QByteArray("\xe2\x81\xa8\xe2\x81\xa5") << QByteArray("\\xe2\\x81\\xa8\xe2\x81\xa5");
+    QTest::newRow("a mark cut at the end, and Latin-1, as they are")
+        << QByteArray("\xe9t\xe9\xef\xbb") << QByteArray("\xe9t\xe9\xef\xbb");
+  }
+  void printableName() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(QByteArray::fromStdString(core::PrintableName(name.toStdString())), shown);
+  }
+
   void maxFramesSetting_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("maxFrames");  // -1 when not set
     QTest::newRow("not given") << QByteArray("SCREENSHOT=YES") << -1;
     QTest::newRow("a number") << QByteArray("MAX_FRAMES=5000") << 5000;
     QTest::newRow("lower case, blanks around") << QByteArray("max_frames =  20 ") << 20;
+    QTest::newRow("tabs around the value") << QByteArray("MAX_FRAMES=\t10 \t\r\n") << 10;
     QTest::newRow("0 is no limit") << QByteArray("MAX_FRAMES=0") << 0;
     QTest::newRow("beyond what a load counts")
         << QByteArray("MAX_FRAMES=99999999999999999999999") << 2147483647;
@@ -289,6 +321,8 @@ class TestTexts : public QObject {
     QTest::addColumn<QString>("limitsFile");  // "-" for none
     QTest::newRow("LIMITS, relative to the settings folder, case and inner blanks kept")
         << QByteArray("limits =  My Limits.csv \r\n") << true << "DIR/My Limits.csv";
+    QTest::newRow("LIMITS, tabs around the value")
+        << QByteArray("LIMITS=\tl.csv\t") << false << "DIR/l.csv";
     QTest::newRow("LIMITS, an absolute path")
         << QByteArray("LIMITS=/etc/vantix/l.csv") << false << "/etc/vantix/l.csv";
     QTest::newRow("LIMITS empty: none, though limits.csv is beside")

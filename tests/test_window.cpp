@@ -471,6 +471,13 @@ class TestWindow : public QObject {
     QVERIFY(window.Text("rawLineBox").isEmpty());
     QVERIFY(window.Shown().isEmpty());
     QCOMPARE(window.Text("statusLine"), "No frame line in " + empty);
+
+    const QString utf16 = dir.filePath("utf16.txt");
+    const QString text = QStringLiteral("vantix.sat    87D61200640058023F4402BC0202023412\r\n");
+    WriteAll(utf16, QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    window.Open(utf16);
+    QCOMPARE(window.Text("statusLine"),
+             "No frame line in " + utf16 + ": it looks like UTF-16 without a byte-order mark");
   }
 
   // Every load starts the hold memory afresh: no value box keeps a text of an earlier load, with

@@ -144,7 +144,13 @@ void FrameSources::OpenLogFile(const std::string& localPath) {
   if (tally.NotStored > 0) {
     status << FramesNotStoredText(tally.NotStored, shownPath);
   } else if (frames_.Count() == 0) {
-    status << QStringLiteral("No frame line in %1").arg(shownPath);
+    QString noFrameLine = QStringLiteral("No frame line in %1").arg(shownPath);
+    if (reader.LooksLikeUtf16WithoutMark()) {
+      noFrameLine += QStringLiteral(": ") +
+                     QString::fromLatin1(core::Utf16WithoutMarkHint.data(),
+                                         static_cast<qsizetype>(core::Utf16WithoutMarkHint.size()));
+    }
+    status << noFrameLine;
   }
   emit statusChanged(status.join(QStringLiteral("; ")));
   if (readProblem) {

@@ -1,6 +1,7 @@
 #include "cli/error_output.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/printable_name.h"
 
@@ -11,8 +12,10 @@ int ReportProblem(const core::FileProblem& problem) {
   return 1;
 }
 
-void WarnNoFrameLine(const std::string& logPath) {
-  std::fprintf(stderr, "vantix-tlm: no frame line in %s\n", core::PrintableName(logPath).c_str());
+void WarnNoFrameLine(const std::string& logPath, const core::LogFileReader& log) {
+  std::string warning = "vantix-tlm: no frame line in " + core::PrintableName(logPath);
+  if (log.LooksLikeUtf16WithoutMark()) warning.append(": ").append(core::Utf16WithoutMarkHint);
+  std::fprintf(stderr, "%s\n", warning.c_str());
 }
 
 }  // namespace cli

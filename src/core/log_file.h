@@ -82,6 +82,8 @@ class LogFileReader {
   // Where the file's text starts in the file when it is the file's bytes as they stand
   // (LogTextDecoder::TextStartInFile), once text has been read; nothing for UTF-16.
   std::optional<std::uint64_t> TextStartInFile() const { return decoder_.TextStartInFile(); }
+  // LogTextDecoder::LooksLikeUtf16WithoutMark of the bytes read so far.
+  bool LooksLikeUtf16WithoutMark() const { return decoder_.LooksLikeUtf16WithoutMark(); }
 
  private:
   std::optional<FileProblem> ReadBlock();

@@ -22,6 +22,9 @@ bool CouldBecome(std::string_view start, std::string_view mark) {
 }  // namespace
 
 std::string_view LogTextDecoder::Decode(std::string_view block) {
+  if (encoding_ == Encoding::Undecided || encoding_ == Encoding::Bytes) {
+    LookForUtf16WithoutMark(block);
+  }
   switch (encoding_) {
     case Encoding::Bytes:
       return block;
@@ -75,6 +78,20 @@ std::string_view LogTextDecoder::Finish() {
   oddByte_ = -1;
   highSurrogate_ = 0;
   return text_;
+}
+
+bool LogTextDecoder::LooksLikeUtf16WithoutMark() const {
+  const bool marked =
+      encoding_ == Encoding::Utf16LittleEndian || encoding_ == Encoding::Utf16BigEndian;
+  return !marked && bytesLookedAt_ >= 2 && zeroAtEven_ != zeroAtOdd_;
+}
+
+void LogTextDecoder::LookForUtf16WithoutMark(std::string_view block) {
+  for (const char byte : block) {
+    if (!zeroAtEven_ && !zeroAtOdd_) return;
+    if (byte != 0) (bytesLookedAt_ % 2 == 0 ? zeroAtEven_ : zeroAtOdd_) = false;
+    ++bytesLookedAt_;
+  }
 }
 
 void LogTextDecoder::AppendUtf16(std::string_view bytes) {

@@ -34,6 +34,12 @@ class LogTextDecoder {
   // after a UTF-8 mark. Nothing for UTF-16, and nothing while undecided.
   std::optional<std::uint64_t> TextStartInFile() const;
 
+  // True when the bytes read so far, two or more, are not UTF-16 with a mark but every other one
+  // of them is 0, while the others are not all 0: the look of UTF-16 text saved without its
+  // byte-order mark, whose frame lines cannot be found. Said to the user beside "no frame line"
+  // (Utf16WithoutMarkHint). Costs nothing on other files: the look-out ends at their first bytes.
+  bool LooksLikeUtf16WithoutMark() const;
+
  private:
   enum class Encoding : std::uint8_t { Undecided, Bytes, Utf16LittleEndian, Utf16BigEndian };
 
@@ -41,6 +47,7 @@ class LogTextDecoder {
   void AppendUtf16(std::string_view bytes);
   void AppendUnit(char16_t unit);
   void AppendCodePoint(char32_t codePoint);
+  void LookForUtf16WithoutMark(std::string_view block);
 
   Encoding encoding_ = Encoding::Undecided;
   bool utf8Mark_ = false;       // the file starts with a UTF-8 mark, dropped
@@ -48,6 +55,15 @@ class LogTextDecoder {
   std::string text_;            // the text handed out last
   int oddByte_ = -1;            // the first byte of a UTF-16 unit cut by a block's end
   char16_t highSurrogate_ = 0;  // the first half of a surrogate pair, waiting for the second
+  // Whether every byte at an even (odd) place of the file so far is 0, and how many were looked
+  // at; once both are false, the file is surely no UTF-16 without a mark and the count stops.
+  bool zeroAtEven_ = true;
+  bool zeroAtOdd_ = true;
+  std::uint64_t bytesLookedAt_ = 0;
 };
+
+// What a log that LooksLikeUtf16WithoutMark is said to be, beside "no frame line".
+inline constexpr std::string_view Utf16WithoutMarkHint =
+    "it looks like UTF-16 without a byte-order mark";
 
 }  // namespace core

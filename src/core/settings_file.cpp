@@ -15,11 +15,18 @@ namespace core {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
+// `text` without the characters of `blanks` at both ends.
+std::string_view Trim(std::string_view text, std::string_view blanks) {
+  const std::size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
+
+// Keys and the values of IMAGE_PATH and SCREENSHOT lose spaces only, as they always have
+// (SCREENSHOT=YES and a tab hides the button); the values of the later keys LIMITS and
+// MAX_FRAMES lose tabs as well, so that MAX_FRAMES=<tab>10 is not taken for no number.
+constexpr std::string_view Spaces = " ";
+constexpr std::string_view SpacesAndTabs = " \t";
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
@@ -50,14 +57,16 @@ Settings ParseSettings(std::string_view bytes) {
     if (line.empty() || line.front() == '#') return;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
-    const std::string key = UpperCase(TrimBlanks(line.substr(0, equals)));
-    const std::string_view value = TrimBlanks(line.substr(equals + 1));
+    const std::string key = UpperCase(Trim(line.substr(0, equals), Spaces));
+    const std::string_view rawValue = line.substr(equals + 1);
+    const std::string_view value = Trim(rawValue, Spaces);
     if (key == "IMAGE_PATH") {
       settings.ImagePath = std::string(value);
     } else if (key == "LIMITS") {
-      settings.LimitsPath = std::string(value);
+      settings.LimitsPath = std::string(Trim(rawValue, SpacesAndTabs));
     } else if (key == "MAX_FRAMES") {
-      if (const std::optional<int> limit = FrameCount(value)) settings.MaxFrames = limit;
+      const std::optional<int> limit = FrameCount(Trim(rawValue, SpacesAndTabs));
+      if (limit) settings.MaxFrames = limit;
     } else if (key == "SCREENSHOT") {
       settings.ShowScreenshotButton = UpperCase(value) == "YES";
     }

@@ -19,7 +19,8 @@ struct Settings {
 // Parses the bytes of a settings file, cut into lines by ForEachLine (CR LF, a lone CR or a lone
 // LF ends a line). Empty lines and lines whose first character is "#" are skipped. Any other line
 // is split at its first "="; a line without one is skipped. Key and value lose their blanks (spaces
-// only, not tabs) at both ends; the key and the value "YES" are compared without regard to letter
+// only, not tabs: SCREENSHOT=YES and a tab hides the button) at both ends; the values of LIMITS
+// and MAX_FRAMES lose tabs too; the key and the value "YES" are compared without regard to letter
 // case, while the IMAGE_PATH and LIMITS values keep their case (file names on Linux are
 // case-sensitive). MAX_FRAMES takes a number of decimal digits (0 for no limit; a number beyond
 // what a load can count, 2^31 - 1, is taken as that); any other MAX_FRAMES value is ignored, as if
