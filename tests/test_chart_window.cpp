@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QValueAxis>
@@ -27,6 +26,7 @@
 #include "app/channel_layout.h"
 #include "app/desktop.h"
 #include "app/main_window.h"
+#include "app/recent_logs.h"
 #include "test_support.h"
 
 namespace {
@@ -176,8 +176,9 @@ class TestChartWindow : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings_.path());
+    // The list of recent logs is kept in a configuration folder of the test's own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userSettings_.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(userSettings_.path()));
     app::TheDesktop().ShowMessage = [this](QWidget*, QMessageBox::Icon, const QString& title,
                                            const QString& text) {
       messages_ << title + ": " + text;
@@ -187,7 +188,7 @@ class TestChartWindow : public QObject {
   }
   void init() {
     messages_.clear();
-    QSettings(QStringLiteral("vantix"), QStringLiteral("vantix-decoder")).clear();
+    app::RecentLogs().Clear();
   }
 
   // By rows one line joins every point; by bus time the points stand at their bus times and the
@@ -592,7 +593,7 @@ class TestChartWindow : public QObject {
   }
 
   // The paste box is white; the groups are the window's grey inside; the status words are not
-  // bold; a name too long for its label loses whole words.
+  // bold; a name too long for its label is drawn narrower, whole.
   void looks() {
     Window window;
     window.Main().show();
@@ -605,10 +606,11 @@ class TestChartWindow : public QObject {
     }
     for (int channel : {20, 28}) QVERIFY(!window.ValueBox(channel)->font().bold());
     auto* name = window.Child<QLabel>("channelName23");
-    QCOMPARE(name->text(), QStringLiteral("RegFile Wrap…"));
-    QCOMPARE(name->toolTip(), QStringLiteral("RegFile Wrap Cnt"));
-    QCOMPARE(window.Child<QLabel>("channelName16")->text(),
-             QString::fromLatin1(core::Channels[16].Name));
+    QCOMPARE(name->text(), QStringLiteral("RegFile Wrap Cnt"));
+    QVERIFY(name->toolTip().isEmpty());
+    QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <
+            QFontMetrics(window.Child<QLabel>("channelName16")->font())
+                .horizontalAdvance(name->text()));
   }
 };
 

@@ -4,7 +4,6 @@
 // rows of the window's and the command line's own tables.)
 
 #include <QLineEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,9 +42,10 @@ class TestHostile : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);  // the tester's own settings file stays out
-    // and so does the list of recent logs, which the logs opened here would join.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings_.path());
+    // The tester's own settings file stays out, and so does the list of recent logs, which the
+    // logs opened here would join: the configuration folders are the test's own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userSettings_.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(userSettings_.path()));
     app::TheDesktop().ShowMessage = [this](QWidget*, QMessageBox::Icon, const QString& title,
                                            const QString& text) {
       messages_ << title + ": " + text;

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/recent_logs.h"
 #include "app/user_folders.h"
 
 namespace {
@@ -156,6 +158,55 @@ class TestUserFolders : public QObject {
     QCOMPARE(window.Paths().ImagePath, Bytes(expected));
     QCOMPARE(QFileInfo::exists(folders.Path(QStringLiteral("home/Pictures"))),
              expected == folders.Path(QStringLiteral("home/Pictures/")));
+  }
+
+  // The recent logs are kept in the user's configuration folder of the program; a list where
+  // earlier versions kept it (the folder "vantix") is moved over once.
+  void recentLogsMoveIntoTheConfigFolderOnce_data() {
+    QTest::addColumn<QStringList>("earlier");   // the earlier list; empty: no earlier file
+    QTest::addColumn<QStringList>("kept");      // the list in the program's folder already
+    QTest::addColumn<bool>("earlierHasMore");   // the earlier file holds another key too
+    QTest::addColumn<QStringList>("expected");  // the list the window then shows
+
+    const QStringList earlier{"/logs/b.kss", "/logs/a.kss"};
+    QTest::newRow("an earlier list is moved; its file and folder go")
+        << earlier << QStringList() << false << earlier;
+    QTest::newRow("a list kept already stays; the earlier one goes")
+        << earlier << QStringList{"/logs/c.kss"} << false << QStringList{"/logs/c.kss"};
+    QTest::newRow("an earlier file with more in it loses the list only")
+        << earlier << QStringList() << true << earlier;
+    QTest::newRow("no earlier list") << QStringList() << QStringList() << false << QStringList();
+  }
+
+  void recentLogsMoveIntoTheConfigFolderOnce() {
+    QFETCH(QStringList, earlier);
+    QFETCH(QStringList, kept);
+    QFETCH(bool, earlierHasMore);
+    QFETCH(QStringList, expected);
+    const FolderFixture folders;
+    const QString earlierFile =
+        folders.Path(QStringLiteral("home/.config/vantix/vantix-decoder.conf"));
+    const QString keptFile =
+        folders.Path(QStringLiteral("home/.config/vantix-decoder/recent-logs.conf"));
+    if (!earlier.isEmpty()) {
+      QSettings file(earlierFile, QSettings::IniFormat);
+      file.setValue(QStringLiteral("recentLogs"), earlier);
+      if (earlierHasMore) file.setValue(QStringLiteral("windowState"), 1);
+    }
+    if (!kept.isEmpty()) QSettings(keptFile, QSettings::IniFormat).setValue("recentLogs", kept);
+
+    QCOMPARE(app::RecentLogs().Paths(), expected);
+    QCOMPARE(QFileInfo::exists(earlierFile), earlierHasMore);
+    QCOMPARE(QFileInfo::exists(folders.Path(QStringLiteral("home/.config/vantix"))),
+             earlierHasMore);
+    if (earlierHasMore) {
+      QCOMPARE(QSettings(earlierFile, QSettings::IniFormat).allKeys(), QStringList{"windowState"});
+    }
+    // Once moved, the list is the program's own: what is added stays, and nothing comes back.
+    app::RecentLogs().Add(QStringLiteral("/logs/new.kss"));
+    QCOMPARE(app::RecentLogs().Paths(), QStringList{"/logs/new.kss"} + expected);
+    QCOMPARE(QSettings(keptFile, QSettings::IniFormat).value("recentLogs").toStringList(),
+             QStringList{"/logs/new.kss"} + expected);
   }
 
   void readOnlyProgramFolderGivesThePicturesFolder() {

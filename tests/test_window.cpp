@@ -11,13 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QValueAxis>
@@ -33,6 +35,7 @@
 #include "app/main_window.h"
 #include "app/window_style.h"
 #include "core/channels.h"
+#include "core/status_states.h"
 #include "test_support.h"
 
 namespace {
@@ -177,7 +180,19 @@ QList<app::InfoWindow*> InfoWindows() {
   return windows;
 }
 
-// `text` with "<folder>" standing for the path of `folder`.
+// True when the one-line box shows the whole of its text: taking the cursor to its end needs no
+// scrolling. A box lays its text out as it paints.
+bool ShowsWhole(QLineEdit* box) {
+  box->setCursorPosition(0);
+  box->grab();
+  const int start = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  box->setCursorPosition(static_cast<int>(box->text().size()));
+  box->grab();
+  const int end = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  box->setCursorPosition(0);
+  return end - start >= box->fontMetrics().horizontalAdvance(box->text()) - 1;
+}
+
 // Writes `bytes` as the file whose name is the bytes `name`, which need not be UTF-8 (QFile would
 // take the name as text).
 bool WriteBytesNamed(const QByteArray& name, const QByteArray& bytes) {
@@ -197,6 +212,7 @@ struct BytesNamedFiles {
   }
 };
 
+// `text` with "<folder>" standing for the path of `folder`.
 QString InFolder(QString text, const QTemporaryDir& folder) {
   return text.replace(QLatin1String("<folder>"), folder.path());
 }
@@ -217,12 +233,12 @@ class TestWindow : public QObject {
   QTemporaryDir userSettings_;
 
  private slots:
-  // A window without a settings file beside it looks in the user's configuration folders; the
-  // test mode of QStandardPaths keeps the tester's own settings out, and the list of recent logs
-  // goes into a folder of the test's own.
+  // A window without a settings file beside it looks in the user's configuration folders, where
+  // it also keeps its list of recent logs: here a folder of the test's own, so that the tester's
+  // own settings stay out.
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings_.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userSettings_.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(userSettings_.path()));
   }
 
   void init() {
@@ -239,14 +255,12 @@ class TestWindow : public QObject {
     QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
     for (int i = 0; i < core::ChannelCount; ++i) {
       const auto& channel = core::Channels[static_cast<std::size_t>(i)];
-      // A name is whole, or its leading words and "…" with the whole name as the tooltip.
-      const QString name = QString::fromLatin1(channel.Name);
+      // A name shows whole (drawn narrower where it must), ending before its value box.
       const QLabel* label = window.ChannelName(i);
-      if (label->text() != name) {
-        QVERIFY2(label->text().endsWith(u'…'), qPrintable(label->text()));
-        QVERIFY(name.startsWith(label->text().chopped(1) + ' '));
-        QCOMPARE(label->toolTip(), name.trimmed());
-      }
+      QCOMPARE(label->text(), QString::fromLatin1(channel.Name).trimmed());
+      QVERIFY2(label->x() + label->fontMetrics().horizontalAdvance(label->text()) <
+                   window.ValueBox(i)->x(),
+               qPrintable(label->text()));
       QCOMPARE(window.Unit(i)->text(), QString::fromLatin1(channel.Unit));
       QVERIFY(!window.Selector(i)->isChecked());
       QVERIFY(!window.Selector(i)->autoExclusive());
@@ -262,6 +276,7 @@ class TestWindow : public QObject {
       QVERIFY(action->isChecked());
     }
     QVERIFY(!window.Child<QPushButton>("captureButton")->isHidden());
+    QVERIFY(!window.Child<QPushButton>("captureButton")->toolTip().isEmpty());
     auto* browser = window.Child<QScrollBar>("frameBrowser");
     QCOMPARE(browser->maximum(), 32767);
     QVERIFY(!browser->hasTracking());
@@ -503,15 +518,84 @@ class TestWindow : public QObject {
   }
 
   // Tab in the paste box moves the focus on, as in a form: nothing is typed, nothing reloaded.
-  // "DISCHARGING 7.7-7.3V" is wider than the narrow state box: the box shows the text's start.
-  void aStateTooWideForItsBoxShowsItsStart() {
+  // The status words' boxes show every state whole, "DISCHARGING 7.7-7.3V" the widest.
+  void everyStateShowsWholeInItsBox() {
     Window window;
     QString frame = ExampleFrame;
     frame.replace(frame.size() - 8, 2, "03");  // charge state 3
     window.Child<QPlainTextEdit>("pasteBox")->setPlainText(frame);
     QLineEdit* charge = window.ValueBox(28);
     QCOMPARE(charge->text(), QString("DISCHARGING 7.7-7.3V"));
-    QCOMPARE(charge->cursorPosition(), 0);
+    QVERIFY(ShowsWhole(charge));
+    for (const int channel : {20, 28}) {
+      for (std::int32_t state = 0; !core::StateText(channel, state).empty(); ++state) {
+        QLineEdit* box = window.ValueBox(channel);
+        box->setText(QString::fromLatin1(core::StateText(channel, state)));
+        QVERIFY2(ShowsWhole(box), qPrintable(box->text()));
+      }
+    }
+  }
+
+  // Alt and a menu's underlined letter open it. The texts read as they always did, and no two
+  // entries of a menu share a letter.
+  void menusOpenWithTheirMnemonics() {
+    Window window;
+    window.Main().show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.Main()));
+    const auto shown = [](const QWidget* menu) {
+      QStringList texts;
+      QList<QKeySequence> mnemonics;
+      for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        texts << action->iconText();  // the text as shown, without "&"
+        mnemonics << QKeySequence::mnemonic(action->text());
+      }
+      const bool allDistinct =
+          !mnemonics.contains(QKeySequence()) &&
+          QSet<QKeySequence>(mnemonics.begin(), mnemonics.end()).size() == mnemonics.size();
+      return allDistinct ? texts : QStringList{"mnemonics missing or shared"} + texts;
+    };
+    auto* file = window.Child<QMenu>("fileMenu");
+    QCOMPARE(shown(window.Main().menuBar()), (QStringList{"File", "Settings", "Info"}));
+    QCOMPARE(shown(file),
+             (QStringList{"Open Text File", "Open Recent", "Reload", "Follow Log", "Exit"}));
+    QCOMPARE(shown(window.Child<QMenu>("settingsMenu")),
+             (QStringList{"Show all Values", "Write TLM File"}));
+
+    // The letters are underlined only while Alt is held.
+    const auto underlined = [](const QWidget* menu) {
+      return menu->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, menu) != 0;
+    };
+    QVERIFY(!underlined(window.Main().menuBar()) && !underlined(file));
+    QTest::keyPress(&window.Main(), Qt::Key_Alt);
+    QVERIFY(underlined(window.Main().menuBar()) && underlined(file));
+    QTest::keyRelease(&window.Main(), Qt::Key_Alt);
+    QVERIFY(!underlined(window.Main().menuBar()));
+
+    QVERIFY(!file->isVisible());
+    QTest::keyClick(&window.Main(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(file->isVisible());
+    file->close();
+  }
+
+  // The frame browser, which the desktop style draws the same with and without the focus, is
+  // framed while it has it.
+  void frameBrowserShowsWhenItHasTheFocus() {
+    Window window;
+    window.Main().show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.Main()));
+    auto* client = window.Child<QWidget>("clientArea");
+    auto* browser = window.Child<QScrollBar>("frameBrowser");
+    auto* pasteBox = window.Child<QPlainTextEdit>("pasteBox");
+    const QPoint aboveBrowser(browser->geometry().center().x(), browser->y() - 1);
+    const auto colourAbove = [&] { return client->grab().toImage().pixelColor(aboveBrowser); };
+    pasteBox->setFocus();
+    const QColor unmarked = colourAbove();
+    browser->setFocus();
+    QVERIFY(browser->hasFocus());
+    QVERIFY(colourAbove() != unmarked);
+    pasteBox->setFocus();
+    QCOMPARE(colourAbove(), unmarked);
   }
 
   void tabInThePasteBoxMovesTheFocus() {
@@ -1180,7 +1264,8 @@ class TestWindow : public QObject {
     QTest::mouseClick(homepage, Qt::LeftButton);
     QCOMPARE(desktop_.openedUrls,
              (QStringList{homepage->text(), "mailto:" + mail->text(), homepage->text()}));
-    InfoWindows().first()->close();  // closing deletes it; "Info" then makes a new one
+    // Esc closes it, which deletes it; "Info" then makes a new one.
+    QTest::keyClick(InfoWindows().first(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(InfoWindows().isEmpty());
     info->trigger();

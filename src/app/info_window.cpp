@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -179,6 +180,14 @@ bool InfoWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mailLink_) OpenMailTo(QString::fromLatin1(MailAddress));
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void InfoWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 }  // namespace app

@@ -19,9 +19,10 @@
 
 namespace {
 
+// No display name: on Linux Qt would append it to the title of every window, and each window
+// names itself ("Info", "Error"; the main window names the program).
 void SetApplicationNames() {
   QApplication::setApplicationName(QStringLiteral("vantix-decoder"));
-  QApplication::setApplicationDisplayName(QStringLiteral("VANTIX Telemetry Decoder"));
   QApplication::setApplicationVersion(QString::fromLatin1(core::VersionText));
   QApplication::setDesktopFileName(QStringLiteral("vantix-decoder"));
 }

@@ -37,6 +37,7 @@
 #include "app/window_style.h"
 #include "core/channel_limits.h"
 #include "core/settings_file.h"
+#include "core/status_states.h"
 
 // The icon and other resources live in this static library; they must be registered by hand.
 static void RegisterResources() { Q_INIT_RESOURCE(resources); }
@@ -144,6 +145,15 @@ void StyleGroup(QGroupBox* group, const QRect& geometry) {
   SetColours(group, WindowGrey, DarkGrey);
 }
 
+// Every state text of status channel `channel`; its states are numbered from 0.
+QStringList StateTexts(int channel) {
+  QStringList texts;
+  for (std::int32_t state = 0; !core::StateText(channel, state).empty(); ++state) {
+    texts << QString::fromLatin1(core::StateText(channel, state));
+  }
+  return texts;
+}
+
 template <typename Widget>
 Widget* Named(Widget* widget, const QString& name) {
   widget->setObjectName(name);
@@ -222,6 +232,7 @@ void MainWindow::BuildLayout() {
   captureButton_ =
       Named(new QPushButton(QStringLiteral("S"), client), QStringLiteral("captureButton"));
   captureButton_->setGeometry(8, 624, 33, 17);
+  captureButton_->setToolTip(QStringLiteral("Save a picture of the window"));
   statusLine_ = Named(ReadOnlyBox(client, {48, 624, 593, 19}), QStringLiteral("statusLine"));
   statusLine_->setFrame(false);
   SetColours(statusLine_, WindowGrey, MidGrey);
@@ -237,6 +248,7 @@ void MainWindow::BuildLayout() {
   frameBrowser_->setPageStep(1);
   frameBrowser_->setTracking(false);  // a dragged thumb reports its position when released
   frameBrowser_->setFocusPolicy(Qt::StrongFocus);
+  ShowFocusMark(frameBrowser_);
 
   // The frame view's keys and wheel: see eventFilter.
   for (QWidget* widget :
@@ -287,13 +299,10 @@ void MainWindow::AddChannelRow(const ChannelRowLayout& layout, QGroupBox* group)
                    QStringLiteral("channelName") + number);
   row.name->setFont(SansFont());
   row.name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // A name too long for its label loses whole words, never half of one under the value box; the
-  // tooltip then gives it whole.
-  const QString name = QString::fromLatin1(channel.Name);
-  const int room = std::min(nameWidth, groupLayout.valueX - NameX - NameGap);
-  const QString fitted = FitWords(name, row.name->fontMetrics(), room);
-  row.name->setText(fitted);
-  if (fitted != name) row.name->setToolTip(name.trimmed());
+  // A name too long for its label is drawn narrower, so that it names its channel whole and
+  // never runs under the value box.
+  FitLabelText(row.name, QString::fromLatin1(channel.Name),
+               std::min(nameWidth, groupLayout.valueX - NameX - NameGap));
 
   const bool statusWord = layout.valueBox == ValueBoxKind::StatusWord;
   row.value =
@@ -301,7 +310,10 @@ void MainWindow::AddChannelRow(const ChannelRowLayout& layout, QGroupBox* group)
                                 statusWord ? StatusWordBoxWidth : NumberBoxWidth, ValueBoxHeight}),
             QStringLiteral("valueBox") + number);
   SetColours(row.value, White, Qt::black);
-  row.value->setFont(statusWord ? CondensedFont() : SansFont());
+  // A status word's box holds its longest state whole.
+  row.value->setFont(
+      statusWord ? NarrowedToFit(CondensedFont(), StateTexts(layout.channel), TextRoom(*row.value))
+                 : SansFont());
   row.value->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(row.value, &QWidget::customContextMenuRequested, this,
           [this, channel = layout.channel](const QPoint& at) { ShowValueBoxMenu(channel, at); });
@@ -316,34 +328,36 @@ void MainWindow::AddChannelRow(const ChannelRowLayout& layout, QGroupBox* group)
       Qt::AlignTop);
 }
 
+// Every menu and entry has a mnemonic (Alt+F opens File), underlined only while Alt is held.
 void MainWindow::BuildMenus() {
-  QMenu* file = Named(menuBar()->addMenu(QStringLiteral("File")), QStringLiteral("fileMenu"));
+  QMenu* file = Named(menuBar()->addMenu(QStringLiteral("&File")), QStringLiteral("fileMenu"));
   openAction_ =
-      Named(file->addAction(QStringLiteral("Open Text File")), QStringLiteral("openAction"));
+      Named(file->addAction(QStringLiteral("&Open Text File")), QStringLiteral("openAction"));
   openAction_->setShortcut(QKeySequence::Open);
-  recentMenu_ = Named(file->addMenu(QStringLiteral("Open Recent")), QStringLiteral("recentMenu"));
-  reloadAction_ = Named(file->addAction(QStringLiteral("Reload")), QStringLiteral("reloadAction"));
+  recentMenu_ = Named(file->addMenu(QStringLiteral("Open &Recent")), QStringLiteral("recentMenu"));
+  reloadAction_ = Named(file->addAction(QStringLiteral("Re&load")), QStringLiteral("reloadAction"));
   reloadAction_->setShortcut(Qt::Key_F5);
   reloadAction_->setEnabled(false);  // until a log is opened
   followLogAction_ =
-      Named(file->addAction(QStringLiteral("Follow Log")), QStringLiteral("followLogAction"));
+      Named(file->addAction(QStringLiteral("&Follow Log")), QStringLiteral("followLogAction"));
   followLogAction_->setCheckable(true);  // off at start
   file->addSeparator();
-  exitAction_ = Named(file->addAction(QStringLiteral("Exit")), QStringLiteral("exitAction"));
+  exitAction_ = Named(file->addAction(QStringLiteral("E&xit")), QStringLiteral("exitAction"));
   exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   ShowRecentLogs();
   QMenu* settings =
-      Named(menuBar()->addMenu(QStringLiteral("Settings")), QStringLiteral("settingsMenu"));
-  showAllValuesAction_ = Named(settings->addAction(QStringLiteral("Show all Values")),
+      Named(menuBar()->addMenu(QStringLiteral("&Settings")), QStringLiteral("settingsMenu"));
+  showAllValuesAction_ = Named(settings->addAction(QStringLiteral("Show &all Values")),
                                QStringLiteral("showAllValuesAction"));
   showAllValuesAction_->setCheckable(true);  // a click turns the check mark over
   showAllValuesAction_->setChecked(true);
-  writeReportAction_ = Named(settings->addAction(QStringLiteral("Write TLM File")),
+  writeReportAction_ = Named(settings->addAction(QStringLiteral("&Write TLM File")),
                              QStringLiteral("writeReportAction"));
   writeReportAction_->setCheckable(true);
   writeReportAction_->setChecked(true);
   // A command on the menu bar itself.
-  infoAction_ = Named(menuBar()->addAction(QStringLiteral("Info")), QStringLiteral("infoAction"));
+  infoAction_ = Named(menuBar()->addAction(QStringLiteral("&Info")), QStringLiteral("infoAction"));
+  UnderlineMnemonicsWhileAltIsHeld(menuBar());
 }
 
 void MainWindow::ConnectEvents() {
@@ -504,7 +518,7 @@ void MainWindow::ShowRecentLogs() {
             [this, path] { OpenRecentLog(path); });
   }
   recentMenu_->addSeparator();
-  QAction* clear = Named(recentMenu_->addAction(QStringLiteral("Clear List")),
+  QAction* clear = Named(recentMenu_->addAction(QStringLiteral("&Clear List")),
                          QStringLiteral("clearRecentAction"));
   connect(clear, &QAction::triggered, this, [this] {
     recentLogs_.Clear();

@@ -1,7 +1,12 @@
 #include "app/recent_logs.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include "app/user_folders.h"
 
 namespace app {
 
@@ -9,16 +14,40 @@ namespace {
 
 const QString Key = QStringLiteral("recentLogs");
 
-// Named outright rather than through the application object, so that every program of the
-// project (and the tests) reaches the same list.
-QSettings UserSettings() {
-  return QSettings(QStringLiteral("vantix"), QStringLiteral("vantix-decoder"));
+// Read afresh each time, so that every window of the program (and the tests) reaches the same
+// list.
+QSettings ListFile() {
+  return QSettings(QDir(UserConfigFolder()).filePath(QStringLiteral("recent-logs.conf")),
+                   QSettings::IniFormat);
 }
 
 }  // namespace
 
+RecentLogs::RecentLogs() {
+  const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  const QString earlierFolder = QStringLiteral("vantix");
+  const QString earlierPath =
+      config.filePath(earlierFolder + QStringLiteral("/vantix-decoder.conf"));
+  if (!QFileInfo(earlierPath).isFile()) return;
+  bool othersLeft = false;
+  {
+    QSettings earlier(earlierPath, QSettings::IniFormat);
+    if (earlier.contains(Key)) {
+      QSettings kept = ListFile();
+      if (!kept.contains(Key)) {
+        kept.setValue(Key, earlier.value(Key));
+        kept.sync();
+        if (kept.status() != QSettings::NoError) return;  // the earlier list stays for next time
+      }
+    }
+    earlier.remove(Key);
+    othersLeft = !earlier.allKeys().isEmpty();
+  }
+  if (!othersLeft && QFile::remove(earlierPath)) config.rmdir(earlierFolder);
+}
+
 QStringList RecentLogs::Paths() const {
-  QStringList paths = UserSettings().value(Key).toStringList();
+  QStringList paths = ListFile().value(Key).toStringList();
   paths.removeDuplicates();
   paths.removeAll(QString());
   return paths.mid(0, MaxCount);
@@ -39,6 +68,6 @@ void RecentLogs::Remove(const QString& path) {
 
 void RecentLogs::Clear() { Store({}); }
 
-void RecentLogs::Store(const QStringList& paths) { UserSettings().setValue(Key, paths); }
+void RecentLogs::Store(const QStringList& paths) { ListFile().setValue(Key, paths); }
 
 }  // namespace app

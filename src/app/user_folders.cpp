@@ -15,7 +15,7 @@ namespace app {
 namespace {
 
 const QString SettingsFileName = QStringLiteral("conf.ini");
-const QString ConfigSubpath = QStringLiteral("vantix-decoder/conf.ini");
+const QString ConfigFolderName = QStringLiteral("vantix-decoder");
 
 std::string FolderPrefix(const QString& folder) {
   std::string prefix = QFile::encodeName(folder).toStdString();
@@ -43,14 +43,17 @@ bool IsWritableFolder(const QString& folder) {
 
 }  // namespace
 
+QString UserConfigFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(ConfigFolderName);
+}
+
 std::string SettingsFilePath(const QString& programFolder) {
   const QString beside = QDir(programFolder).filePath(SettingsFileName);
   if (QFileInfo(beside).isFile()) return QFile::encodeName(beside).toStdString();
-  QString found = QStandardPaths::locate(QStandardPaths::GenericConfigLocation, ConfigSubpath);
-  if (found.isEmpty()) {
-    found = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                .filePath(ConfigSubpath);
-  }
+  QString found = QStandardPaths::locate(QStandardPaths::GenericConfigLocation,
+                                         ConfigFolderName + QLatin1Char('/') + SettingsFileName);
+  if (found.isEmpty()) found = QDir(UserConfigFolder()).filePath(SettingsFileName);
   return QFile::encodeName(found).toStdString();
 }
 

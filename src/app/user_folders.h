@@ -9,6 +9,11 @@
 
 namespace app {
 
+// The user's configuration folder of the program, "vantix-decoder" in $XDG_CONFIG_HOME (by
+// default ~/.config/vantix-decoder), without "/" at its end: the settings file is looked for
+// there, and the list of recent logs is kept there. It may not exist yet.
+QString UserConfigFolder();
+
 // The settings file to read, as bytes for the file functions: "conf.ini" in `programFolder` when
 // there is such a file; else the first "vantix-decoder/conf.ini" of the user's configuration
 // folders ($XDG_CONFIG_HOME, by default ~/.config, then $XDG_CONFIG_DIRS, by default /etc/xdg);

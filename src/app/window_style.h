@@ -5,11 +5,14 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetrics>
 #include <QString>
+#include <QStringList>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QMenuBar;
+class QWidget;
 
 #include "core/channel_limits.h"
 
@@ -36,10 +39,29 @@ QFont CondensedFont();
 // window in the capture, whose converter makes exactly the window's grey transparent.
 void DrawPlainFrame(QGroupBox* group);
 
-// `text` (trailing blanks aside) when it fits `width` pixels in `metrics`; otherwise as many of its
-// leading words as fit, followed by "…", never part of a word. When not even the first word fits
-// with "…", the first word with "…" all the same.
-QString FitWords(const QString& text, const QFontMetrics& metrics, int width);
+// The pixels a one-line box has for its text: its width less its frame, its text margins, the
+// two pixels Qt keeps free on either side and the cursor. A text no wider shows whole in it.
+int TextRoom(const QLineEdit& box);
+
+// `font` when every one of `texts` fits `width` pixels in it; else the same face drawn narrower
+// (squeezed across, as a condensed face is) just enough for the widest text, but by no more than
+// a fifth: a text that still does not fit is left to its caller to cut.
+QFont NarrowedToFit(const QFont& font, const QStringList& texts, int width);
+
+// Gives `label` the text `text` (trailing blanks aside) whole in `width` pixels: in its own font
+// where it fits, else narrowed (NarrowedToFit); a text that fits not even narrowed is cut inside
+// its last word and ended with "…", the whole text then being the label's tooltip.
+void FitLabelText(QLabel* label, const QString& text, int width);
+
+// Marks `widget` while it has the keyboard focus with a frame around it (QFocusFrame, in the
+// palette's highlight colour): the desktop style draws no focus mark of its own on some controls,
+// a scroll bar among them.
+void ShowFocusMark(QWidget* widget);
+
+// Underlines the mnemonics of `menuBar` and of the menus under it only while Alt is held, as
+// desktops do, so that the menu texts look as they always did until Alt is pressed. The desktop
+// style draws everything else.
+void UnderlineMnemonicsWhileAltIsHeld(QMenuBar* menuBar);
 
 // Puts `text` into a one-line box showing its beginning (where a long path or frame line says
 // what it is), with the whole text as the box's tooltip.
