@@ -120,7 +120,7 @@ InfoWindow::InfoWindow() {
   setPalette(palette);
   setAutoFillBackground(true);
 
-  Label(this, {8, 8, 273, 25}, QStringLiteral("VANTIX Telemetry Decoder"), QStringLiteral("title"))
+  Label(this, {8, 8, 273, 25}, QString::fromUtf8(core::ProgramTitle), QStringLiteral("title"))
       ->setFont(SansFont(12, true));
   Label(this, {8, 40, 201, 17}, QStringLiteral("Free software for radio amateurs"),
         QStringLiteral("creditLine"));
@@ -137,7 +137,7 @@ InfoWindow::InfoWindow() {
                             QLatin1StringView(core::ReleaseDateText)));
 
   Label(this, {8, 144, 57, 17}, QStringLiteral("Homepage:"));
-  homepageLink_ = LinkLabel(this, {72, 144, 121, 17}, QString::fromLatin1(HomepageLink),
+  homepageLink_ = LinkLabel(this, {72, 144, 121, 17}, QString::fromUtf8(core::HomepageUrl),
                             QStringLiteral("homepageLink"));
   Label(this, {8, 160, 41, 17}, QStringLiteral("e-mail:"));
   mailLink_ = LinkLabel(this, {72, 160, 121, 17}, QString::fromLatin1(MailAddress),
@@ -176,7 +176,7 @@ InfoWindow::InfoWindow() {
 bool InfoWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (watched == homepageLink_) OpenLink(QString::fromLatin1(HomepageLink));
+    if (watched == homepageLink_) OpenLink(QString::fromUtf8(core::HomepageUrl));
     if (watched == mailLink_) OpenMailTo(QString::fromLatin1(MailAddress));
   }
   return QWidget::eventFilter(watched, event);

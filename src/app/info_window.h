@@ -9,8 +9,8 @@ class QLabel;
 
 namespace app {
 
-// The texts the Info window shows; each link label shows exactly what its click hands on.
-inline constexpr char HomepageLink[] = "https://vantix.example.org/";
+// The mail address the Info window shows (the homepage is core::HomepageUrl); each link label
+// shows exactly what its click hands on.
 inline constexpr char MailAddress[] = "telemetry@vantix.example.org";
 
 // Hands `link`, without blanks at either end, to the desktop to open.

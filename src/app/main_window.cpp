@@ -38,6 +38,7 @@
 #include "core/channel_limits.h"
 #include "core/settings_file.h"
 #include "core/status_states.h"
+#include "core/version.h"
 
 // The icon and other resources live in this static library; they must be registered by hand.
 static void RegisterResources() { Q_INIT_RESOURCE(resources); }
@@ -64,7 +65,7 @@ constexpr QColor LightYellow(255, 255, 192);
 // The box of a channel added to the chart: a light tint of its line's violet.
 constexpr QColor LightViolet(236, 224, 245);
 
-const QString ProgramTitle = QStringLiteral("VANTIX Telemetry Decoder");
+const QString ProgramTitle = QString::fromUtf8(core::ProgramTitle);
 
 // The least room between a channel's name and its value box.
 constexpr int NameGap = 3;

@@ -9,6 +9,7 @@
 #include "core/frame_decoder.h"
 #include "core/printable_name.h"
 #include "core/value_text.h"
+#include "core/version.h"
 
 namespace core {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr std::string_view ReportExtension = ".tlm";
 
 constexpr std::size_t HeaderWidth = 60;
-constexpr std::string_view Title = "VANTIX Telemetry Decoder";
+constexpr std::string_view Title = ProgramTitle;
 constexpr std::string_view CreditNotice = "VANTIX ground software";
 static_assert(Title.size() + 1 + CreditNotice.size() <= HeaderWidth);
 
