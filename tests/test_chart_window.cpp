@@ -347,7 +347,9 @@ class TestChartWindow : public QObject {
     QCOMPARE(lines[1], "1,1,1000,8.16,");
     QCOMPARE(lines[2], "2,2,1060,,94.28");
 
-    window.Chart()->setLocale(QLocale(QLocale::German));
+    // The window takes its separator from the default locale, the system's unless set.
+    QLocale::setDefault(QLocale(QLocale::German));
+    const auto systemLocaleAgain = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
     window.ChartAction("copyValuesAction")->trigger();
     const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
     QCOMPARE(copied[0], "row\tframe\tbus_time\tBattery Voltage [V]\tSolar Panel 2 [mA]");

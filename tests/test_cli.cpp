@@ -51,7 +51,7 @@ const QByteArray Header =
     "Bus Voltage [V],Power Mngmt,Payload Curr [mA],Bus Data Page,RegFile Wrap Cnt,"
     "PL1 Health Data,PL1 Science Data,PL2 Health Data,PL2 Science Data,Battery Charge\n";
 
-const QByteArray Marker = "vantix.sat    ";
+using test_support::Marker;
 
 // The names of the entries of a help's section ("Commands:", "Options:"): each command, each
 // name of each option ("-o", "--output").

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QByteArray Marker = "vantix.sat    ";
+using test_support::Marker;
 const QByteArray ExampleFrame = test_support::ExampleFrame;
 
 using test_support::Run;

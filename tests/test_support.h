@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <string_view>
+
+#include "core/frame_decoder.h"
 
 namespace test_support {
 
@@ -53,9 +56,13 @@ QByteArray ReportLines(const QList<QByteArray>& lines);
 // The report's three header lines.
 QByteArray ReportHeader();
 
+// The core's frame marker, as the bytes that begin a frame line of a log the tests write.
+inline const QByteArray Marker = QByteArray(core::FrameMarker.data(), core::FrameMarker.size());
+
 // The example frame: data page 0, bus time 1234567 (14d 06:56:07), a reading in each of the eight
 // channels its page carries, the status channels 20 and 28 both in state 2.
 inline constexpr char ExampleFrame[] = "vantix.sat    87D61200640058023F4402BC0202023412";
+static_assert(std::string_view(ExampleFrame).starts_with(core::FrameMarker));
 
 // The example frame's CSV row as the first frame of a log, "\n" included.
 inline constexpr char ExampleCsvRow[] =

@@ -53,7 +53,7 @@ QString BrowseLogCopy() {
   return copy;
 }
 const QString BrowseLog = BrowseLogCopy();
-const QString Marker = QStringLiteral("vantix.sat    ");
+const QString Marker = QString::fromLatin1(test_support::Marker);
 const QString ExampleFrame = QString::fromLatin1(test_support::ExampleFrame);
 
 // Limits for browse.log: Battery Voltage on every side, Solar Panel 1 [mA] and Power Mngmt above.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <future>
@@ -18,7 +18,9 @@
 #include "app/chart_plot.h"
 #include "app/desktop.h"
 #include "app/frame_view.h"
+#include "app/local_names.h"
 #include "app/window_style.h"
+#include "app/write_output.h"
 #include "core/channel_names.h"
 #include "core/channel_statistics.h"
 #include "core/chart_export.h"
@@ -170,8 +172,7 @@ QString ChannelChart::PointDescription(int row, int series) const {
 std::string ChannelChart::ValuesCsv() const { return core::ChartValuesCsv(Series()); }
 
 QString ChannelChart::ValuesText() const {
-  return QString::fromStdString(
-      core::ChartValuesTabText(Series(), locale().decimalPoint().toStdString()));
+  return QString::fromStdString(core::ChartValuesTabText(Series(), LocaleDecimalSeparator()));
 }
 
 namespace {
@@ -180,15 +181,24 @@ QString CannotSave(const QString& path, const QString& reason) {
   return QStringLiteral("%1 cannot be saved: %2").arg(path, reason);
 }
 
+// Writes `bytes` to `path` as every output is written (whole or not at all); nothing on success,
+// else what failed.
+std::optional<QString> Saved(const QString& path, QByteArrayView bytes) {
+  const QString reason = WriteOutput(LocalFileName(path), bytes);
+  if (!reason.isEmpty()) return CannotSave(path, reason);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<QString> ChannelChart::SaveImage(const QString& path) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return CannotSave(path, file.errorString());
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
   // The whole frame, caption included: the picture names what it shows.
   if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
     QSvgGenerator svg;
-    svg.setOutputDevice(&file);
+    svg.setOutputDevice(&buffer);
     svg.setSize(size());
     svg.setViewBox(rect());
     svg.setTitle(title().trimmed());
@@ -198,22 +208,15 @@ std::optional<QString> ChannelChart::SaveImage(const QString& path) {
     render(&painter);
     painter.end();
   } else {
-    QImageWriter writer(&file, "png");
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(grab().toImage())) return CannotSave(path, writer.errorString());
   }
-  if (!file.commit()) return CannotSave(path, file.errorString());
-  return std::nullopt;
+  return Saved(path, encoded);
 }
 
 std::optional<QString> ChannelChart::SaveValues(const QString& path) const {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return CannotSave(path, file.errorString());
   const std::string csv = ValuesCsv();
-  if (file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
-      !file.commit()) {
-    return CannotSave(path, file.errorString());
-  }
-  return std::nullopt;
+  return Saved(path, QByteArrayView(csv.data(), static_cast<qsizetype>(csv.size())));
 }
 
 // "beacon.kss" suggests "beacon-chart.png" beside it; without a log, in the current folder.

@@ -342,9 +342,8 @@ QString ChartPlot::Describe(const PointRef& ref) const {
     text += QStringLiteral(" (%1)").arg(QString::fromLatin1(core::LevelName(verdict->Level)));
   }
   if (series_.size() > 1) {
-    const std::string_view name = core::Channels[static_cast<std::size_t>(series.Channel)].Name;
-    text = QString::fromLatin1(name.substr(0, name.find_last_not_of(' ') + 1)) +
-           QStringLiteral(": ") + text;
+    text =
+        QString::fromLatin1(core::TrimmedChannelName(series.Channel)) + QStringLiteral(": ") + text;
   }
   return text;
 }

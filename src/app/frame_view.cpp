@@ -32,7 +32,8 @@ void SetTextColour(QLineEdit* box, const QColor& colour) {
 
 }  // namespace
 
-std::string LocaleDecimalSeparator() { return QLocale::system().decimalPoint().toStdString(); }
+// QLocale() is the system's locale unless a test sets another with QLocale::setDefault.
+std::string LocaleDecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
 
 FrameView::FrameView(const core::FrameTable& frames, const FrameViewWidgets& widgets)
     : frames_(frames),

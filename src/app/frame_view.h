@@ -92,9 +92,9 @@ class FrameView {
 };
 
 // The decimal separator of the user's locale as Qt knows it, in UTF-8: the window's one source of
-// the separator, for the value boxes, the chart's tooltips and the report it writes. The window
-// turns the core's texts back with QString::fromUtf8; on Linux, Qt's 8-bit encoding for file
-// contents is UTF-8 too, so the report holds the same bytes.
+// the separator, for the value boxes, the chart's tooltips and copied values, and the report it
+// writes. The window turns the core's texts back with QString::fromUtf8; on Linux, Qt's 8-bit
+// encoding for file contents is UTF-8 too, so the report holds the same bytes.
 std::string LocaleDecimalSeparator();
 
 }  // namespace app

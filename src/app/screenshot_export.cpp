@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "app/local_names.h"
+#include "app/write_output.h"
 #include "core/file_paths.h"
-#include "core/output_file.h"
 #include "core/screenshot_names.h"
 
 namespace app {
@@ -20,11 +20,7 @@ QString SaveImage(const QImage& image, const char* format, const std::string& lo
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
   if (!writer.write(image)) return writer.errorString();
-  core::OutputFile file;
-  if (const auto problem = file.Open(localPath)) return ShownReason(*problem, localPath);
-  file.Write(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
-  if (const auto problem = file.Commit()) return ShownReason(*problem, localPath);
-  return {};
+  return WriteOutput(localPath, encoded);
 }
 
 CaptureResult CaptureWindow(QWidget& clientArea, const std::string& imagePath,

@@ -4,10 +4,15 @@
 
 namespace core {
 
+std::string_view TrimmedChannelName(int channel) {
+  const std::string_view name = Channels[static_cast<std::size_t>(channel)].Name;
+  return name.substr(0, name.find_last_not_of(' ') + 1);
+}
+
 std::string ChannelColumnName(int channel) {
-  const ChannelInfo& info = Channels[static_cast<std::size_t>(channel)];
-  std::string name(info.Name.substr(0, info.Name.find_last_not_of(' ') + 1));
-  if (!info.Unit.empty()) name.append(" [").append(info.Unit).append("]");
+  std::string name(TrimmedChannelName(channel));
+  const std::string_view unit = Channels[static_cast<std::size_t>(channel)].Unit;
+  if (!unit.empty()) name.append(" [").append(unit).append("]");
   return name;
 }
 

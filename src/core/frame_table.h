@@ -105,6 +105,7 @@ class FrameTable {
     bool LineCut;
     bool LineInLog;  // the line stands in the log file, not in keptText_
   };
+  static_assert(sizeof(StoredFrame) == 40, "a frame's memory, as the table promises it");
 
   std::optional<int> Store(std::string_view head, std::uint64_t lineStart, std::uint64_t lineLength,
                            bool lineInLog);
