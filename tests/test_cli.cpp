@@ -516,6 +516,21 @@ class TestCli : public QObject {
     QCOMPARE(ReadAll(out), QByteArray("earlier output"));
   }
 
+  // A kill -9 in the instant between linking a replacing output under its hidden name and
+  // renaming it over the old one leaves it there; the next run for the same output clears it.
+  void aKilledRunsHiddenLeftoverIsCleared() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.kss");
+    WriteAll(log, QByteArray(ExampleFrame) + "\r\n");
+    WriteAll(dir.filePath("rows.csv"), "earlier output");
+    WriteAll(dir.filePath(".rows.csv.x7Qp2Z"), Header);
+    WriteAll(dir.filePath(".other.csv.x7Qp2Z"), Header);
+    const Run run = RunTool({"csv", log, "-o", dir.filePath("rows.csv")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(EntriesIn(dir.path()), (QStringList{".other.csv.x7Qp2Z", "beacon.kss", "rows.csv"}));
+    QCOMPARE(ReadAll(dir.filePath("rows.csv")), Header + ExampleCsvRow);
+  }
+
   // A log cut short while it is read fails the run with a message. The output is a FIFO the
   // test reads slowly, so the log is cut while the run is surely in the middle of it.
   void aLogThatShrinksWhileReadFails() {

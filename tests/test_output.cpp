@@ -503,6 +503,110 @@ class TestOutput : public QObject {
     }
   }
 
+  // What a killed run left under a hidden name beside an output goes before the output is
+  // written again, and nothing else: not another output's, not a name of another shape, not what
+  // is no plain file of ours, not a file some run is writing now.
+  void leftoverHiddenNamesGoBeforeAWrite_data() {
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("kind");  // file, mode 0200, link, folder, fifo, two names, ...
+    QTest::addColumn<bool>("removed");
+    const QString longest(255, 'n');
+    const QString cut = "." + longest.left(247) + ".";
+    QTest::newRow("a leftover of a killed run") << "o.csv"
+                                                << ".o.csv.Ab3xYz"
+                                                << "file" << true;
+    QTest::newRow("a leftover only its writer may read") << "o.csv"
+                                                         << ".o.csv.Ab3xYz"
+                                                         << "mode 0200" << true;
+    QTest::newRow("a leftover beside the longest name") << longest << cut + "Q0q9Zz"
+                                                        << "file" << true;
+    QTest::newRow("five letters") << "o.csv"
+                                  << ".o.csv.Ab3xY"
+                                  << "file" << false;
+    QTest::newRow("seven letters") << "o.csv"
+                                   << ".o.csv.Ab3xYzq"
+                                   << "file" << false;
+    QTest::newRow("a sign among the letters") << "o.csv"
+                                              << ".o.csv.Ab-xYz"
+                                              << "file" << false;
+    QTest::newRow("another output's") << "o.csv"
+                                      << ".p.csv.Ab3xYz"
+                                      << "file" << false;
+    QTest::newRow("not hidden") << "o.csv"
+                                << "o.csv.Ab3xYz"
+                                << "file" << false;
+    QTest::newRow("a leftover beside a shorter name")
+        << longest << "." + longest.left(246) + ".Q0q9Zz"
+        << "file" << false;
+    QTest::newRow("a link to a file") << "o.csv"
+                                      << ".o.csv.Ab3xYz"
+                                      << "link" << false;
+    QTest::newRow("a folder") << "o.csv"
+                              << ".o.csv.Ab3xYz"
+                              << "folder" << false;
+    QTest::newRow("a FIFO") << "o.csv"
+                            << ".o.csv.Ab3xYz"
+                            << "fifo" << false;
+    QTest::newRow("a file with another name") << "o.csv"
+                                              << ".o.csv.Ab3xYz"
+                                              << "two names" << false;
+    QTest::newRow("a file being written") << "o.csv"
+                                          << ".o.csv.Ab3xYz"
+                                          << "being written" << false;
+    QTest::newRow("a file of another user") << "o.csv"
+                                            << ".o.csv.Ab3xYz"
+                                            << "other user" << false;
+  }
+  void leftoverHiddenNamesGoBeforeAWrite() {
+    QFETCH(QString, output);
+    QFETCH(QString, entry);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    if (kind == "other user" && ::geteuid() != 0) QSKIP("only root can give a file away");
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(output).toStdString();
+    const std::string entryPath = dir.filePath(entry).toStdString();
+    const std::string elsewhere = dir.filePath("elsewhere").toStdString();
+    QVERIFY(test_support::WriteAll(QString::fromStdString(path), "old"));
+    QVERIFY(test_support::WriteAll(QString::fromStdString(elsewhere), "kept"));
+    int writer = -1;
+    if (kind == "link") {
+      QCOMPARE(::symlink(elsewhere.c_str(), entryPath.c_str()), 0);
+    } else if (kind == "folder") {
+      QCOMPARE(::mkdir(entryPath.c_str(), 0700), 0);
+    } else if (kind == "fifo") {
+      QCOMPARE(::mkfifo(entryPath.c_str(), 0600), 0);
+    } else if (kind == "two names") {
+      QCOMPARE(::link(elsewhere.c_str(), entryPath.c_str()), 0);
+    } else {
+      writer = ::open(entryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      QVERIFY(writer >= 0);
+      if (kind == "mode 0200") QCOMPARE(::fchmod(writer, 0200), 0);
+      if (kind == "other user") QCOMPARE(::fchown(writer, 65534, 65534), 0);
+      if (kind == "being written") core::MarkAsBeingWritten(writer);
+      if (kind != "being written") ::close(std::exchange(writer, -1));
+    }
+
+    core::OutputFile out;
+    QVERIFY(!out.Open(path).has_value());
+    out.Write("new");
+    QVERIFY(!out.Commit().has_value());
+    if (writer >= 0) ::close(writer);
+
+    QCOMPARE(ReadFile(QString::fromStdString(path)), std::string("new"));
+    struct stat status {};
+    QCOMPARE(::lstat(entryPath.c_str(), &status) != 0, removed);
+    QCOMPARE(ReadFile(QString::fromStdString(elsewhere)), std::string("kept"));
+    // Nothing else came or went.
+    QStringList others = FilesIn(dir);
+    others.removeAll(entry);
+    others.sort();
+    QStringList expected{"elsewhere", output};
+    expected.sort();
+    QCOMPARE(others, expected);
+  }
+
   void reportPath_data() {
     QTest::addColumn<QString>("logPath");
     QTest::addColumn<QString>("reportPath");

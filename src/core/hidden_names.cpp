@@ -1,8 +1,13 @@
 #include "core/hidden_names.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -110,15 +115,60 @@ std::string RandomLettersAndDigits() {
   return letters;
 }
 
+// "." + finalName + ".", finalName cut short so that the random letters still fit into a name.
+std::string HiddenNamePrefix(std::string_view finalName) {
+  const std::size_t room = MaxFileNameLength - 2 - RandomLength;
+  std::string prefix(".");
+  return prefix.append(finalName.substr(0, room)).append(".");
+}
+
+bool IsHiddenNameWith(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + RandomLength || !name.starts_with(prefix)) return false;
+  return std::all_of(
+      name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+      });
+}
+
+bool IsLeftover(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1;
+}
+
+// Removes the entry `name` of the open folder `folder` when it is a leftover (see
+// RemoveLeftoverHiddenNames). It is looked at before it is opened, since opening a device may
+// already do something, and again through the descriptor, which the lock needs.
+bool RemoveIfLeftover(int folder, const char* name) {
+  struct stat named {};
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !IsLeftover(named)) {
+    return false;
+  }
+  constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int file = ::openat(folder, name, O_RDONLY | Flags);
+  if (file < 0 && errno == EACCES) file = ::openat(folder, name, O_WRONLY | Flags);  // mode 0200
+  if (file < 0) return false;
+  struct stat opened {};
+  bool removed = false;
+  // The lock is taken only when no writer holds it; it is dropped with the descriptor.
+  if (::fstat(file, &opened) == 0 && IsLeftover(opened) && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino && ::flock(file, LOCK_EX | LOCK_NB) == 0) {
+    struct stat now {};
+    // The name may have been given to another file since it was looked at.
+    removed = ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+              now.st_dev == opened.st_dev && now.st_ino == opened.st_ino &&
+              ::unlinkat(folder, name, 0) == 0;
+  }
+  ::close(file);
+  return removed;
+}
+
 }  // namespace
 
 std::optional<std::string> CreateUnderHiddenName(
     std::string_view folder, std::string_view finalName,
     const std::function<int(const std::string& path)>& create, int& error) {
-  const std::size_t room = MaxFileNameLength - 2 - RandomLength;
   std::string prefix(folder);
   if (!prefix.empty() && prefix.back() != FolderSeparator) prefix.push_back(FolderSeparator);
-  prefix.append(".").append(finalName.substr(0, room)).append(".");
+  prefix.append(HiddenNamePrefix(finalName));
   error = EEXIST;
   for (int attempt = 0; attempt < Attempts && error == EEXIST; ++attempt) {
     const std::string path = prefix + RandomLettersAndDigits();
@@ -131,5 +181,25 @@ std::optional<std::string> CreateUnderHiddenName(
 }
 
 void ForgetHiddenName(const std::string& path) { TheSignalCleanup().Remove(path); }
+
+void MarkAsBeingWritten(int descriptor) {
+  static_cast<void>(::flock(descriptor, LOCK_EX | LOCK_NB));
+}
+
+int RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalName) {
+  const std::string prefix = HiddenNamePrefix(finalName);
+  const std::string folderPath = folder.empty() ? std::string(".") : std::string(folder);
+  DIR* listing = ::opendir(folderPath.c_str());
+  if (listing == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsHiddenNameWith(entry->d_name, prefix) &&
+        RemoveIfLeftover(::dirfd(listing), entry->d_name)) {
+      ++removed;
+    }
+  }
+  ::closedir(listing);
+  return removed;
+}
 
 }  // namespace core

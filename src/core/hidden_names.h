@@ -29,4 +29,22 @@ std::optional<std::string> CreateUnderHiddenName(
 // removed. A path not on the list is ignored.
 void ForgetHiddenName(const std::string& path);
 
+// Marks the open file `descriptor` as being written for as long as any descriptor of that open
+// file stays open (an advisory lock the kernel drops when the process ends, however it ends), so
+// that RemoveLeftoverHiddenNames leaves the names it has alone. Where the file system takes no
+// such lock, nothing is marked, and no name of the file is ever taken for a leftover either.
+void MarkAsBeingWritten(int descriptor);
+
+// Removes from `folder` ("" is the current folder) what a program ended by SIGKILL (or a power
+// cut) may have left of a file it was writing under a hidden name beside `finalName`. An entry is
+// removed only when all of these hold, and is left alone when any cannot be checked:
+// - its name is exactly one that CreateUnderHiddenName gives beside `finalName`: "." + finalName
+//   (cut as there) + "." + six ASCII letters and digits;
+// - it is a regular file (not a link, a folder, a FIFO or a device) owned by the effective user,
+//   with no other name (one link);
+// - no process is writing it: it is not marked by MarkAsBeingWritten through a descriptor that
+//   is still open.
+// Returns the number of entries removed; a folder that cannot be read gives 0.
+int RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalName);
+
 }  // namespace core

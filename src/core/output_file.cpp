@@ -144,6 +144,9 @@ std::optional<core::FileProblem> OutputFile::Open(const std::string& path) {
 std::optional<core::FileProblem> OutputFile::OpenTemporary(const std::string& finalPath) {
   finalPath_ = finalPath;
   const std::string folder = FolderOf(finalPath);
+  // What a run killed while it put this file in place (or, without unnamed files, while it wrote
+  // it) left under a hidden name goes first.
+  RemoveLeftoverHiddenNames(folder, NameOf(finalPath));
   descriptor_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (descriptor_ >= 0) {
     kind_ = Kind::Unnamed;
@@ -168,6 +171,8 @@ std::optional<core::FileProblem> OutputFile::OpenTemporary(const std::string& fi
                              std::string("cannot create a temporary file: ") + strerror(errno)};
   }
   ownsDescriptor_ = true;
+  // Its hidden name, given now or when it is linked into place, is no leftover while it is open.
+  MarkAsBeingWritten(descriptor_);
   buffer_.reserve(WriteBufferSize);
   return std::nullopt;
 }

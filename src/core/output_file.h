@@ -14,9 +14,14 @@ namespace core {
 // - A regular file (new, or replacing one) is written whole or not at all: the bytes go into an
 //   unnamed file in the target's folder (O_TMPFILE), which Commit links into place in one step.
 //   Until then the path shows nothing new; a failure, a destruction without Commit, even a
-//   kill -9 leave no file behind. Where the file system has no unnamed files, a hidden unique
-//   name in the folder is used instead, removed again on failure and on SIGINT, SIGTERM and
-//   SIGHUP. A new file gets 0666 less the umask; a file that replaces another keeps its mode.
+//   kill -9 leave no file behind. A link cannot replace a file, so a file that replaces another
+//   is linked under a hidden unique name beside it and renamed over it: a kill -9 (or a power
+//   cut) in the moment between the two leaves the new file, whole, under that hidden name.
+//   Where the file system has no unnamed files, the hidden name is used from the start, and a
+//   kill -9 while the file is written leaves it there, unfinished. Hidden names are removed
+//   again on failure and on SIGINT, SIGTERM and SIGHUP, and Open removes what a killed run left
+//   under them for the same file (RemoveLeftoverHiddenNames) before it writes. A new file gets
+//   0666 less the umask; a file that replaces another keeps its mode.
 // - A path that is a symbolic link to a regular file (or to no file yet) replaces the file the
 //   link points to, so the link stays a link.
 // - An existing path that is not a regular file (a character or block device such as /dev/null,
