@@ -2,6 +2,7 @@
 // opening a 999-frame log and starting up to the shown window.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QChartView>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QXYSeries>
 #include <array>
 #include <memory>
 #include <string>
@@ -161,6 +163,60 @@ void BM_ShowChartMillion(benchmark::State& state) {
   state.counters["points"] = chart.RowCount();
 }
 BENCHMARK(BM_ShowChartMillion)->Arg(0)->Arg(20)->ArgName("channel")->Unit(benchmark::kMillisecond);
+
+// The resident memory of this process in bytes, from /proc/self/statm; 0 where it cannot be read.
+double ResidentBytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The same with the example limits: the bounds drawn and the readings outside them marked, at
+// most one mark of each level per pixel column. PL1 Temp (channel 12) has about a tenth of its
+// readings outside its limits. The memory the chart adds is the growth of the resident memory
+// from the loaded window to the shown chart.
+void BM_ShowChartMillionLimits(benchmark::State& state) {
+  QTemporaryDir programFolder;
+  QFile::copy(QStringLiteral(VANTIX_EXAMPLES_DIR "/limits.csv"),
+              programFolder.filePath("limits.csv"));
+  QFile settings(programFolder.filePath("conf.ini"));
+  settings.open(QIODevice::WriteOnly);
+  settings.write("MAX_FRAMES=0\r\n");
+  settings.close();
+  app::MainWindow main(programFolder.path());
+  main.show();
+  QApplication::processEvents();
+  main.OpenChosenLogFile(TheMillionLog().path);
+  auto& chart = *main.findChild<app::ChannelChart*>("chart");
+  QChartView& plot = *chart.findChild<QChartView*>();
+  const auto channel = static_cast<int>(state.range(0));
+  chart.ShowChannels(main.Frames(), std::array{channel == 0 ? 1 : 0});
+  plot.repaint();
+  const double before = ResidentBytes();
+  for (auto _ : state) {
+    chart.ShowChannels(main.Frames(), std::array{channel});
+    plot.repaint();
+    // The chart's items of the series it replaced go with the next turn of the event loop.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  state.counters["added_MB"] = (ResidentBytes() - before) / 1e6;
+  state.counters["points"] = chart.RowCount();
+  double marks = 0;
+  for (const QAbstractSeries* series : plot.chart()->series()) {
+    if (series->name() == "amber" || series->name() == "red") {
+      marks += static_cast<const QXYSeries*>(series)->count();
+    }
+  }
+  state.counters["marks"] = marks;
+}
+BENCHMARK(BM_ShowChartMillionLimits)
+    ->Arg(12)
+    ->Arg(0)
+    ->Arg(16)
+    ->Arg(20)
+    ->ArgName("channel")
+    ->Unit(benchmark::kMillisecond);
 
 // Moving the frame browser to another frame of the million: the frame's line read back from the
 // log and its values shown.

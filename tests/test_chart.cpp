@@ -308,6 +308,61 @@ class TestChart : public QObject {
     QVERIFY(scale.Min < std::min(low, high) && scale.Max > std::max(low, high));
   }
 
+  // Limit marks: in each pixel column the first point of the level asked for, none where the
+  // column has no such point; points outside the range on show are left out.
+  void marksToDraw_data() {
+    QTest::addColumn<QList<int>>("busTimes");  // of the points in rows 1, 2, ...
+    QTest::addColumn<QByteArray>("kinds");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("alongBusTime");
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("drawn");
+    const QList<int> eight{0, 0, 0, 0, 0, 0, 0, 0};
+    // Two columns over rows 1..8: rows 1-4 and rows 5-8.
+    QTest::newRow("a full column keeps its first mark")
+        << eight << QByteArray("01110000") << 1 << false << 1.0 << 8.0 << 2 << "1";
+    QTest::newRow("each column with a mark, the last one's edge included")
+        << eight << QByteArray("01000001") << 1 << false << 1.0 << 8.0 << 2 << "1 7";
+    QTest::newRow("amber beside red: the amber only")
+        << eight << QByteArray("02010000") << 1 << false << 1.0 << 8.0 << 2 << "3";
+    QTest::newRow("amber beside red: the red only")
+        << eight << QByteArray("02010000") << 2 << false << 1.0 << 8.0 << 2 << "1";
+    QTest::newRow("a column per row keeps every mark")
+        << eight << QByteArray("01110000") << 1 << false << 1.0 << 8.0 << 8 << "1 2 3";
+    QTest::newRow("a zoom leaves the marks outside it out")
+        << eight << QByteArray("10010011") << 1 << false << 3.0 << 6.0 << 1 << "3";
+    QTest::newRow("no mark of the level")
+        << eight << QByteArray("00000000") << 1 << false << 1.0 << 8.0 << 2 << "";
+    QTest::newRow("to below from")
+        << eight << QByteArray("11111111") << 1 << false << 8.0 << 1.0 << 2 << "";
+    QTest::newRow("along bus time, repeated times in one column")
+        << QList<int>{10, 10, 10, 20} << QByteArray("1111") << 1 << true << 10.0 << 20.0 << 2
+        << "0 3";
+    QTest::newRow("along bus time, a range of one time is one column")
+        << QList<int>{5, 5, 5} << QByteArray("0111") << 1 << true << 5.0 << 5.0 << 3 << "1";
+  }
+  void marksToDraw() {
+    QFETCH(QList<int>, busTimes);
+    QFETCH(QByteArray, kinds);
+    QFETCH(int, kind);
+    QFETCH(bool, alongBusTime);
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, columns);
+    QFETCH(QString, drawn);
+    const std::vector<PlotPoint> points = PointsAt(busTimes);
+    std::vector<std::uint8_t> levels;
+    for (const char k : kinds) levels.push_back(static_cast<std::uint8_t>(k - '0'));
+    QStringList indices;
+    for (const std::size_t i : core::MarksToDraw(points, levels, static_cast<std::uint8_t>(kind),
+                                                 alongBusTime, from, to, columns)) {
+      indices << QString::number(i);
+    }
+    QCOMPARE(indices.join(' '), drawn);
+  }
+
   // Row labels stand at whole rows, every one under the row it names; the whole view of more
   // than 100 points keeps its label every n / 20 rows from row 1.
   void rowLabels_data() {

@@ -7,6 +7,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
@@ -60,6 +61,21 @@ std::pair<double, double> ValueRange(std::span<const core::PlotPoint> points) {
   const auto [low, high] = std::minmax_element(
       points.begin(), points.end(), [](const auto& a, const auto& b) { return a.Value < b.Value; });
   return {low->Value, high->Value};
+}
+
+// The diameter of a limit mark, in pixels.
+constexpr int MarkSize = 7;
+
+// A round mark `size` pixels wide in `colour`, on a transparent ground.
+QImage MarkPicture(const QColor& colour, int size) {
+  QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(colour);
+  painter.drawEllipse(QRectF(0, 0, size, size));
+  return picture;
 }
 
 }  // namespace
@@ -123,6 +139,17 @@ void ChartPlot::SetSeries(std::vector<core::PlotSeries> series,
   series_ = std::move(series);
   limits_ = std::move(limits);
   limits_.resize(series_.size());
+  // Each point's level, once: a zoom or resize only picks the marks to draw from them.
+  levels_.assign(series_.size(), {});
+  for (std::size_t s = 0; s < series_.size(); ++s) {
+    if (!limits_[s]) continue;
+    levels_[s].reserve(series_[s].Points.size());
+    for (const core::PlotPoint& point : series_[s].Points) {
+      const auto verdict = VerdictOf(s, point);
+      levels_[s].push_back(
+          static_cast<std::uint8_t>(verdict ? verdict->Level : core::LimitLevel::Green));
+    }
+  }
   rowCount_ = 0;
   for (const core::PlotSeries& one : series_) {
     if (!one.Points.empty()) rowCount_ = std::max(rowCount_, one.Points.back().Row);
@@ -161,6 +188,7 @@ void ChartPlot::Rebuild() {
   ShowWholeView();
   chart->removeAllSeries();
   runs_.clear();
+  marks_.clear();
   ascendingRuns_.assign(series_.size(), {});
   tippedPoint_.reset();
   for (std::size_t i = 0; i < series_.size() && i < valueAxes_.size(); ++i) AddChannelLine(i);
@@ -198,6 +226,32 @@ void ChartPlot::DrawLines() {
       positions.append({XOf(points[i], axis_), points[i].Value});
     }
     run.line->replace(positions);
+  }
+  // The limit marks likewise: in each pixel column at most one of each level, there while any
+  // point of the column has that level (core::MarksToDraw), over every run along the axis.
+  std::vector<char> taken;
+  for (const MarkSeries& mark : marks_) {
+    const std::span<const core::PlotPoint> points(series_[mark.series].Points);
+    const std::span<const std::uint8_t> levels(levels_[mark.series]);
+    const double from = across->min();
+    const double width = (across->max() - from) / columns;
+    taken.assign(static_cast<std::size_t>(columns), 0);
+    QList<QPointF> positions;
+    for (const core::PointRange& run : ascendingRuns_[mark.series]) {
+      const auto runPoints = points.subspan(run.Begin, run.End - run.Begin);
+      for (const std::size_t i :
+           core::MarksToDraw(runPoints, levels.subspan(run.Begin, run.End - run.Begin), mark.level,
+                             axis_ == ChartAxis::BusTime, from, across->max(), columns)) {
+        // Runs along bus time may cover the same columns (after a restart): one mark still.
+        const double x = XOf(runPoints[i], axis_);
+        const auto column = static_cast<std::size_t>(
+            std::clamp(width > 0 ? (x - from) / width : 0.0, 0.0, columns - 1.0));
+        if (taken[column] != 0) continue;
+        taken[column] = 1;
+        positions.append({x, runPoints[i].Value});
+      }
+    }
+    mark.marks->replace(positions);
   }
 }
 
@@ -284,15 +338,17 @@ void ChartPlot::AddLimitOverlays(std::size_t index) {
   ShowValueRange(index, bottom, top);
 
   for (const core::LimitLevel level : {core::LimitLevel::Amber, core::LimitLevel::Red}) {
-    auto* marks = new QScatterSeries;
+    // Marks without a line between them, painted from one picture by the series itself: a
+    // scatter series makes a graphics item of every mark, which a zoom replaces by the hundred.
+    auto* marks = new QLineSeries;
     marks->setName(QString::fromLatin1(core::LevelName(level)));
-    marks->setMarkerSize(7);
-    marks->setColor(LevelColour(level));
-    marks->setBorderColor(LevelColour(level));
-    for (const core::PlotPoint& point : points) {
-      const auto verdict = VerdictOf(index, point);
-      if (verdict && verdict->Level == level) marks->append(XOf(point, axis_), point.Value);
-    }
+    QPen noLine(LevelColour(level));
+    noLine.setStyle(Qt::NoPen);
+    marks->setPen(noLine);
+    marks->setMarkerSize(MarkSize);
+    marks->setPointsVisible(true);
+    marks->setLightMarker(MarkPicture(LevelColour(level), MarkSize));
+    marks_.push_back({index, static_cast<std::uint8_t>(level), marks});  // drawn by DrawLines
     AddOverlay(marks, index);
   }
 }

@@ -79,6 +79,13 @@ class ChartPlot : public QChartView {
     QLineSeries* line;
   };
 
+  // The marks of the points of one level (as a number: core::LimitLevel) of series `series`.
+  struct MarkSeries {
+    std::size_t series;
+    std::uint8_t level;
+    QLineSeries* marks;
+  };
+
   void Rebuild();
   void AddChannelLine(std::size_t index);
   void DrawLines();
@@ -105,6 +112,8 @@ class ChartPlot : public QChartView {
 
   std::vector<core::PlotSeries> series_;
   std::vector<std::optional<core::ChannelLimits>> limits_;  // of each series
+  // Of each series with limits, each point's level (core::LimitLevel as a number); empty without.
+  std::vector<std::vector<std::uint8_t>> levels_;
   // Of each series, its runs of points that ascend along the axis on show: the whole series by
   // rows, its unbroken lines (lone points included) along bus time.
   std::vector<std::vector<core::PointRange>> ascendingRuns_;
@@ -115,8 +124,9 @@ class ChartPlot : public QChartView {
   int rowCount_ = 0;
   std::optional<PointRef> tippedPoint_;  // the point whose tooltip is on show
   QList<QAction*> contextActions_;
-  std::vector<LineRun> runs_;  // the line runs on show
-  bool rebuilding_ = false;    // Rebuild draws the lines once, at its end
+  std::vector<LineRun> runs_;      // the line runs on show
+  std::vector<MarkSeries> marks_;  // the limit marks on show
+  bool rebuilding_ = false;        // Rebuild draws the lines once, at its end
 };
 
 }  // namespace app

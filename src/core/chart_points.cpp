@@ -87,6 +87,42 @@ std::vector<std::size_t> PointsToDraw(std::span<const PlotPoint> points, bool al
   return drawn;
 }
 
+std::vector<std::size_t> MarksToDraw(std::span<const PlotPoint> points,
+                                     std::span<const std::uint8_t> kinds, std::uint8_t kind,
+                                     bool alongBusTime, double from, double to, int columns) {
+  std::vector<std::size_t> drawn;
+  if (points.empty() || kinds.size() < points.size() || !(to >= from)) return drawn;
+  const auto x = [alongBusTime](const PlotPoint& point) {
+    return alongBusTime ? static_cast<double>(point.BusTime) : static_cast<double>(point.Row);
+  };
+  const auto firstFrom = [&](std::size_t begin, double edge) {
+    return static_cast<std::size_t>(
+        std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(begin), points.end(),
+                             [&](const PlotPoint& point) { return x(point) < edge; }) -
+        points.begin());
+  };
+  const std::size_t last = static_cast<std::size_t>(
+      std::partition_point(points.begin(), points.end(),
+                           [&](const PlotPoint& point) { return x(point) <= to; }) -
+      points.begin());
+  const double columnCount = std::max(columns, 1);
+  const double width = (to - from) / columnCount;
+  // From each mark on, the rest of its column is skipped by a binary search: a column full of
+  // marks costs one step, a stretch without marks one look at each point's kind.
+  for (std::size_t i = firstFrom(0, from); i < last;) {
+    if (kinds[i] != kind) {
+      ++i;
+      continue;
+    }
+    drawn.push_back(i);
+    if (!(width > 0)) break;  // a range of one x is one column
+    const double column = std::min(std::floor((x(points[i]) - from) / width), columnCount - 1);
+    if (column >= columnCount - 1) break;
+    i = std::max(i + 1, firstFrom(i, from + (column + 1) * width));
+  }
+  return drawn;
+}
+
 std::string ChartCaption(int channel) {
   const core::ChannelInfo& info = core::Channels[static_cast<std::size_t>(channel)];
   std::string caption(info.Name);

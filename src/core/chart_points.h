@@ -3,6 +3,7 @@
 // What the channel chart plots, decided without a chart: the series, the caption and the spacing
 // of the labels along the row axis.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,17 @@ std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
 // `columns` below 1 counts as 1.
 std::vector<std::size_t> PointsToDraw(std::span<const PlotPoint> points, bool alongBusTime,
                                       double from, double to, int columns);
+
+// The marks of one kind (a limit level) that a plot showing `from` to `to` along its horizontal
+// axis (as PointsToDraw) across `columns` pixel columns needs: `kinds` gives each point's kind
+// (parallel to `points`; 0 for a point without a mark), and of the points of kind `kind` inside the
+// range each column keeps its first one, so a column shows the mark while any of its points has
+// that kind, and never more than one. The columns are those of PointsToDraw. Indices into
+// `points`, ascending; none for no points, `kinds` shorter than `points`, or `to` below `from`.
+// `columns` below 1 counts as 1.
+std::vector<std::size_t> MarksToDraw(std::span<const PlotPoint> points,
+                                     std::span<const std::uint8_t> kinds, std::uint8_t kind,
+                                     bool alongBusTime, double from, double to, int columns);
 
 // The caption above the chart: the channel's name with its trailing blanks, then the unit in
 // square brackets, empty brackets for no unit ("Battery Voltage  [V]", "Startup Counter  []").
