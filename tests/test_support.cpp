@@ -3,9 +3,11 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <string>
 
 #include "core/tlm_report.h"
@@ -29,7 +31,21 @@ Run RunProgram(const QString& program, const QStringList& arguments,
 }
 
 Run RunProgramUnprivileged(const QString& program, const QStringList& arguments) {
+  // The user "nobody" may not be able to reach the program where it was built (a clone in
+  // /root or in a home folder of mode 0700): it runs a copy in a folder open to everyone.
+  QTemporaryDir openFolder;
+  QString runnable = program;
+  if (::geteuid() == 0) {
+    runnable = openFolder.filePath(QFileInfo(program).fileName());
+    if (!openFolder.isValid() || !OpenToOthers(openFolder.path()) ||
+        !QFile::copy(program, runnable) ||
+        !QFile::setPermissions(runnable, QFile::permissions(runnable) | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther)) {
+      return {};
+    }
+  }
   QProcess process;
+  process.setWorkingDirectory(openFolder.isValid() ? openFolder.path() : QDir::tempPath());
   process.setChildProcessModifier([] {
     if (::geteuid() != 0) return;
     constexpr gid_t Nobody = 65534;
@@ -37,7 +53,7 @@ Run RunProgramUnprivileged(const QString& program, const QStringList& arguments)
       ::_exit(125);
     }
   });
-  process.start(program, arguments);
+  process.start(runnable, arguments);
   process.waitForFinished(120000);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           process.readAllStandardOutput(), process.readAllStandardError()};

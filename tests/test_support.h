@@ -28,7 +28,10 @@ Run RunProgram(const QString& program, const QStringList& arguments,
 
 // RunProgram, but with the rights of an ordinary user: when the tests run as root, the program
 // runs as the user "nobody" (uid and gid 65534), so that a fault cannot replace /dev/null or
-// write into a read-only folder. The files it needs must be open to others (OpenToOthers).
+// write into a read-only folder. Then a copy of `program` runs, from a temporary folder open to
+// everyone, so that it runs wherever the build is (a clone in /root or in a home folder of mode
+// 0700); it must need no files of the build beside it. The files it is given must be open to
+// others (OpenToOthers). A copy that cannot be made gives a Run with exit status -1.
 Run RunProgramUnprivileged(const QString& program, const QStringList& arguments);
 
 // Lets every user read and enter the folder `path` (and so read the files in it).
