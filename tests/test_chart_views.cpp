@@ -1,12 +1,15 @@
-// The chart over many frames, offscreen: limit marks reduced per pixel column.
+// The chart over many frames, offscreen: row labels at the main window's chart width and limit
+// marks reduced per pixel column.
 
 #include <QChartView>
 #include <QLineSeries>
+#include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
 #include <set>
 
 #include "app/channel_chart.h"
+#include "app/main_window.h"
 #include "app/window_style.h"
 #include "core/channel_limits.h"
 #include "core/frame_table.h"
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr int Pl1Temp = 12;
+constexpr int PowerMngmt = 20;
 
 // A table of `frames` frames of the sample log, every one stored.
 std::unique_ptr<core::FrameTable> SampleTable(int frames) {
@@ -51,6 +55,34 @@ class TestChartViews : public QObject {
   Q_OBJECT
 
  private slots:
+  // Along rows, more than 100 points get a label every n / 20 rows (halves to the even
+  // neighbour) wherever the widest label fits in that step at the main window's chart width; a
+  // million rows, of seven digits, need a wider step: 2, 5 or 10 times as wide.
+  void rowsPerLabel_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("rowsPerLabel");
+    QTest::newRow("101") << 101 << 5;
+    QTest::newRow("110") << 110 << 6;
+    QTest::newRow("130, half to even") << 130 << 6;
+    QTest::newRow("150, half to even") << 150 << 8;
+    QTest::newRow("250, half to even") << 250 << 12;
+    QTest::newRow("999") << 999 << 50;
+    QTest::newRow("1000") << 1000 << 50;
+    QTest::newRow("1000000, widened") << 1'000'000 << 100'000;
+  }
+  void rowsPerLabel() {
+    QFETCH(int, rows);
+    QFETCH(int, rowsPerLabel);
+    const QTemporaryDir programFolder;
+    app::MainWindow window(programFolder.path());
+    window.show();
+    auto* chart = window.findChild<app::ChannelChart*>("chart");
+    // Power Mngmt has a reading in every frame: a row each.
+    chart->ShowChannels(*SampleTable(rows), std::array{PowerMngmt});
+    QCOMPARE(chart->RowCount(), rows);
+    QCOMPARE(chart->RowsPerLabel(), rowsPerLabel);
+  }
+
   // PL1 Temp over 20,000 sample frames has thousands of readings beyond its limits: each level
   // keeps at most one mark per pixel column, every mark on a reading of its level, painted in the
   // level's colour; a zoom into a few rows marks every such reading again.

@@ -35,16 +35,18 @@ void ChartPlot::ShowRowAxis() {
 
 void ChartPlot::LabelRows(double from, double to) {
   core::RowLabels labels = core::RowAxisLabels(rowCount_, from, to);
-  // Rows of many digits (a log loaded without a frame limit) would not fit at that step, and Qt
-  // would cut every label to its first digits: the labels then stand 2, 5, 10, 20... steps apart,
-  // from the same anchor, so each keeps room for its number.
+  // The step holds while the widest label (the largest row number on show, and a space to set it
+  // apart from its neighbour) fits in the room between two labels at the plot's width. Rows of
+  // many digits (a log loaded without a frame limit) may not fit, and Qt would cut every label to
+  // its first digits: the labels then stand 2, 5, 10, 20... steps apart, from the same anchor, so
+  // each keeps room for its number.
   const double room = chart()->plotArea().width();
   const QFontMetrics metrics(rowAxis_->labelsFont());
   const double widest = std::ceil(std::max(std::abs(from), std::abs(to)));
   const int labelWidth =
-      metrics.horizontalAdvance(QString::number(widest, 'f', 0) + QStringLiteral("00"));
+      metrics.horizontalAdvance(QString::number(widest, 'f', 0) + QLatin1Char(' '));
   const double span = std::abs(to - from);
-  const auto fits = [&](double step) { return (span / step + 1) * labelWidth <= room; };
+  const auto fits = [&](double step) { return labelWidth * span <= room * step; };
   double step = labels.Step;
   for (double power = 1; room > 0 && !fits(step) && labels.Step * power <= span; power *= 10) {
     for (const double multiple : {2.0, 5.0, 10.0}) {
