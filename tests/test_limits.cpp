@@ -1,9 +1,14 @@
 // The limits file, the colour of a reading, and channel statistics.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "core/channel_limits.h"
 #include "core/channel_names.h"
@@ -264,6 +269,53 @@ class TestLimits : public QObject {
       QVERIFY2(described.starts_with(path.toStdString() + ": "), described.c_str());
       QVERIFY2(described.find(reason) != std::string::npos, described.c_str());
     }
+  }
+
+  // The window reads regular files only and never waits on a FIFO; the command line reads a pipe
+  // too (`--limits <(...)`). Devices are refused by both.
+  void limitsFileKinds_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("pipes");
+    QTest::addColumn<QString>("reason");  // empty: read
+    QTest::newRow("FIFO, window") << "fifo" << false << "not a regular file";
+    QTest::newRow("FIFO, command line") << "fifo" << true << "";
+    QTest::newRow("/dev/null, window") << "/dev/null" << false << "not a regular file";
+    QTest::newRow("/dev/zero, command line")
+        << "/dev/zero" << true << "neither a regular file nor a pipe";
+    QTest::newRow("regular file, window") << "limits.csv" << false << "";
+  }
+  void limitsFileKinds() {
+    QFETCH(QString, what);
+    QFETCH(bool, pipes);
+    QFETCH(QString, reason);
+    const QByteArray limits = "Startup Counter,,,200\n";
+    QTemporaryDir dir;
+    QVERIFY(test_support::WriteAll(dir.filePath("limits.csv"), limits));
+    const std::string fifo = dir.filePath("fifo").toStdString();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    // A writer waits for the FIFO's reader, then hands it the limits and ends the file.
+    std::thread writing([&fifo, &limits] {
+      const int writer = ::open(fifo.c_str(), O_WRONLY);
+      if (writer < 0) return;
+      static_cast<void>(::write(writer, limits.constData(), std::size_t(limits.size())));
+      ::close(writer);
+    });
+    const std::string path =
+        what.startsWith('/') ? what.toStdString() : dir.filePath(what).toStdString();
+    const core::LimitsResult read =
+        core::ReadLimitsFile(path, pipes ? core::LogFileReader::Accepting::Pipes
+                                         : core::LogFileReader::Accepting::RegularFilesOnly);
+    // A writer still waiting (the FIFO was refused, or another file read) is let go.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writing.join();
+    ::close(reader);
+    if (reason.isEmpty()) {
+      QVERIFY(read.Problems.empty());
+      QCOMPARE(Render(read.Limits), "9:,,200,");
+      return;
+    }
+    QCOMPARE(read.Problems.size(), std::size_t{1});
+    QCOMPARE(core::Describe(read.Problems.front()), path + ": " + reason.toStdString());
   }
 
   void everyChannelIsKnownByItsCsvColumnName() {

@@ -314,33 +314,43 @@ class TestTexts : public QObject {
     QCOMPARE(settings.MaxFrames.value_or(-1), maxFrames);
   }
 
-  // "DIR/" stands for a temporary folder that holds conf.ini and, where told, limits.csv.
+  // "A/" and "B/" stand for two folders looked in, in that order; the settings file is in B, and
+  // the folders that hold limits.csv are listed.
   void limitsFileOfTheSettings_data() {
     QTest::addColumn<QByteArray>("settings");
-    QTest::addColumn<bool>("limitsBeside");
+    QTest::addColumn<QStringList>("limitsIn");
     QTest::addColumn<QString>("limitsFile");  // "-" for none
     QTest::newRow("LIMITS, relative to the settings folder, case and inner blanks kept")
-        << QByteArray("limits =  My Limits.csv \r\n") << true << "DIR/My Limits.csv";
+        << QByteArray("limits =  My Limits.csv \r\n") << QStringList{"A", "B"} << "B/My Limits.csv";
     QTest::newRow("LIMITS, tabs around the value")
-        << QByteArray("LIMITS=\tl.csv\t") << false << "DIR/l.csv";
+        << QByteArray("LIMITS=\tl.csv\t") << QStringList() << "B/l.csv";
     QTest::newRow("LIMITS, an absolute path")
-        << QByteArray("LIMITS=/etc/vantix/l.csv") << false << "/etc/vantix/l.csv";
-    QTest::newRow("LIMITS empty: none, though limits.csv is beside")
-        << QByteArray("LIMITS=") << true << "-";
-    QTest::newRow("no LIMITS: limits.csv beside")
-        << QByteArray("SCREENSHOT=YES") << true << "DIR/limits.csv";
-    QTest::newRow("no LIMITS and nothing beside") << QByteArray() << false << "-";
+        << QByteArray("LIMITS=/etc/vantix/l.csv") << QStringList() << "/etc/vantix/l.csv";
+    QTest::newRow("LIMITS empty: none, though limits.csv is there")
+        << QByteArray("LIMITS=") << QStringList{"A", "B"} << "-";
+    QTest::newRow("no LIMITS: limits.csv of the first folder that has one")
+        << QByteArray("SCREENSHOT=YES") << QStringList{"A", "B"} << "A/limits.csv";
+    QTest::newRow("no LIMITS: limits.csv of a later folder")
+        << QByteArray() << QStringList{"B"} << "B/limits.csv";
+    QTest::newRow("no LIMITS and none anywhere") << QByteArray() << QStringList() << "-";
   }
   void limitsFileOfTheSettings() {
     QFETCH(QByteArray, settings);
-    QFETCH(bool, limitsBeside);
+    QFETCH(QStringList, limitsIn);
     QFETCH(QString, limitsFile);
     QTemporaryDir dir;
-    if (limitsBeside) QVERIFY(test_support::WriteAll(dir.filePath("limits.csv"), "# none\n"));
-    const std::optional<std::string> found = core::LimitsFileFor(
-        core::ParseSettings(settings.toStdString()), dir.filePath("conf.ini").toStdString());
-    QCOMPARE(found ? QString::fromStdString(*found) : QString("-"),
-             QString(limitsFile).replace("DIR/", dir.path() + "/"));
+    QVERIFY(QDir(dir.path()).mkdir("A") && QDir(dir.path()).mkdir("B"));
+    for (const QString& folder : limitsIn) {
+      QVERIFY(test_support::WriteAll(dir.filePath(folder + "/limits.csv"), "# none\n"));
+    }
+    const std::vector<std::string> folders{dir.filePath("A/").toStdString(),
+                                           dir.filePath("B/").toStdString()};
+    const std::optional<std::string> found =
+        core::LimitsFileFor(core::ParseSettings(settings.toStdString()),
+                            dir.filePath("B/conf.ini").toStdString(), folders);
+    QCOMPARE(
+        found ? QString::fromStdString(*found) : QString("-"),
+        limitsFile.startsWith('/') || limitsFile == "-" ? limitsFile : dir.filePath(limitsFile));
   }
 
   void imagePaths_data() {

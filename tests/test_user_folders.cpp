@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@
 #include "app/main_window.h"
 #include "app/recent_logs.h"
 #include "app/user_folders.h"
+#include "app/window_style.h"
+#include "test_support.h"
 
 namespace {
 
@@ -158,6 +162,46 @@ class TestUserFolders : public QObject {
     QCOMPARE(window.Paths().ImagePath, Bytes(expected));
     QCOMPARE(QFileInfo::exists(folders.Path(QStringLiteral("home/Pictures"))),
              expected == folders.Path(QStringLiteral("home/Pictures/")));
+  }
+
+  // Without LIMITS, limits.csv is looked for where the settings file is, whether or not there is
+  // one: beside the program first, then in the user's folder. Solar Panel 1 reads 93.32 mA in the
+  // example frame: red under the first limits, green under the second.
+  void limitsFileIsLookedForWhereTheSettingsAre_data() {
+    QTest::addColumn<QStringList>("files");  // "<file>=<content key>"
+    QTest::addColumn<QString>("level");      // the value's colour: red, green, or none
+    const QString beside = QStringLiteral("program/limits.csv");
+    const QString user = QStringLiteral("home/.config/vantix-decoder/limits.csv");
+    QTest::newRow("beside the program, no settings file anywhere")
+        << QStringList{beside + "=red"} << "red";
+    QTest::newRow("in the user's folder, no settings file anywhere")
+        << QStringList{user + "=red"} << "red";
+    QTest::newRow("beside the program before the user's")
+        << QStringList{beside + "=red", user + "=green"} << "red";
+    QTest::newRow("beside the program, the user's settings without LIMITS")
+        << QStringList{beside + "=red", "home/.config/vantix-decoder/conf.ini=settings"} << "red";
+    QTest::newRow("none anywhere") << QStringList{} << "none";
+  }
+
+  void limitsFileIsLookedForWhereTheSettingsAre() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, level);
+    const QMap<QString, QByteArray> contents{{"red", "Solar Panel 1 [mA],,,,10\n"},
+                                             {"green", "Solar Panel 1 [mA],,,,1000\n"},
+                                             {"settings", "SCREENSHOT=YES\n"}};
+    const FolderFixture folders;
+    for (const QString& file : files) {
+      folders.Create(file.section('=', 0, 0), contents[file.section('=', 1)]);
+    }
+    app::MainWindow window(folders.Path(QStringLiteral("program")));
+    window.findChild<QPlainTextEdit*>(QStringLiteral("pasteBox"))
+        ->setPlainText(QString::fromLatin1(test_support::ExampleFrame));
+    const auto* box = window.findChild<QLineEdit*>(QStringLiteral("valueBox0"));
+    QCOMPARE(box->text(), QStringLiteral("93.32"));
+    const QMap<QString, QColor> colours{{"red", app::LevelColour(core::LimitLevel::Red)},
+                                        {"green", app::LevelColour(core::LimitLevel::Green)},
+                                        {"none", QColor(Qt::black)}};
+    QCOMPARE(box->palette().color(QPalette::Text), colours[level]);
   }
 
   // The recent logs are kept in the user's configuration folder of the program; a list where

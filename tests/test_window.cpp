@@ -1041,6 +1041,11 @@ class TestWindow : public QObject {
         << "missing/"
         << QStringList{"<folder>/missing/vantix_beacon.bmp cannot be saved",
                        "No such file or directory"};
+    // A FIFO would keep the window waiting for a reader.
+    QTest::newRow("an image path that is a FIFO")
+        << "pipes/"
+        << QStringList{
+               "Error: <folder>/pipes/vantix_beacon.bmp cannot be saved: not a regular file"};
   }
   void captureRefusals() {
     QFETCH(QString, imageFolder);
@@ -1049,6 +1054,8 @@ class TestWindow : public QObject {
     QTemporaryDir folder;
     const QString log = folder.filePath("vantix_beacon.bmp");  // a log named like the image
     QVERIFY(WriteAll(log, (ExampleFrame + "\r\n").toLatin1()));
+    QVERIFY(QDir(folder.path()).mkdir("pipes"));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath("pipes/vantix_beacon.bmp")), 0600), 0);
     Window window("IMAGE_PATH=" + (folder.path() + "/" + imageFolder).toLocal8Bit() + "\r\n");
     window.Open(log);
     const QString status = window.Text("statusLine");
@@ -1425,6 +1432,10 @@ class TestWindow : public QObject {
         << "-"
         << "vantix-decoder: standard output is the log itself; the picture is not saved over it"
         << false;
+    QTest::newRow("a FIFO as the picture")
+        << ""
+        << "fifo"
+        << "vantix-decoder: <folder>/fifo cannot be saved: not a regular file" << false;
     QTest::newRow("a picture into a folder that is not there")
         << ""
         << "missing/window.png"
@@ -1461,6 +1472,37 @@ class TestWindow : public QObject {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), files);
     if (saved) QCOMPARE(QImage(dir.filePath("window.png")).width(), 856);
     QVERIFY(victim.Unchanged());
+  }
+
+  // A FIFO where the limits file is looked for holds up neither the window nor a picture of it:
+  // it is refused unopened, and the picture is saved.
+  void fifoLimitsNeverHoldUpTheWindow_data() {
+    QTest::addColumn<QByteArray>("settings");  // the user's conf.ini; empty: none
+    QTest::addColumn<QString>("fifo");         // in the folder; "config/" is the user's
+    QTest::newRow("LIMITS names a FIFO") << QByteArray("LIMITS=../../fifo\n") << "fifo";
+    QTest::newRow("limits.csv is a FIFO") << QByteArray() << "config/vantix-decoder/limits.csv";
+  }
+  void fifoLimitsNeverHoldUpTheWindow() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, fifo);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("config/vantix-decoder"));
+    if (!settings.isEmpty())
+      QVERIFY(WriteAll(dir.filePath("config/vantix-decoder/conf.ini"), settings));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(fifo)).constData(), 0600), 0);
+    QVERIFY(WriteAll(dir.filePath("beacon.kss"), (ExampleFrame + "\r\n").toLatin1()));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    program.setProcessEnvironment(environment);
+    program.start(VANTIX_DECODER_BINARY,
+                  {"--screenshot", dir.filePath("window.png"), dir.filePath("beacon.kss")});
+    const bool finished = program.waitForFinished(30000);
+    if (!finished) program.kill();
+    QVERIFY(finished);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(QImage(dir.filePath("window.png")).width(), 856);
   }
 
   // A log named by bytes that are not UTF-8 opens from the command line too.

@@ -408,11 +408,12 @@ void MainWindow::RunStartUpSequence(const QString& programFolder) {
   if (settings.ShowScreenshotButton) captureButton_->setVisible(*settings.ShowScreenshotButton);
   frames_.SetLimit(settings.MaxFrames.value_or(core::DefaultFrameLimit));
   frameSources_.SetLimitSettingsFile(QFile::decodeName(paths_.ConfPath.c_str()));
-  ReadLimits(settings);
+  ReadLimits(settings, programFolder);
 }
 
-void MainWindow::ReadLimits(const core::Settings& settings) {
-  const std::optional<std::string> path = core::LimitsFileFor(settings, paths_.ConfPath);
+void MainWindow::ReadLimits(const core::Settings& settings, const QString& programFolder) {
+  const std::optional<std::string> path =
+      core::LimitsFileFor(settings, paths_.ConfPath, ConfigFolders(programFolder));
   if (!path) return;
   const core::LimitsResult read = core::ReadLimitsFile(*path);
   if (!read.Problems.empty()) {

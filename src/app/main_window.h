@@ -98,9 +98,10 @@ class MainWindow : public QMainWindow {
   void BuildMenus();
   void ConnectEvents();
   void RunStartUpSequence(const QString& programFolder);
-  // Reads the limits file that goes with the settings (core::LimitsFileFor) for the value boxes
-  // and the chart; a refused file leaves no limits and says why in the status line.
-  void ReadLimits(const core::Settings& settings);
+  // Reads the limits file that goes with the settings (core::LimitsFileFor, looked for where the
+  // settings file is: ConfigFolders) for the value boxes and the chart; a refused file leaves no
+  // limits and says why in the status line.
+  void ReadLimits(const core::Settings& settings, const QString& programFolder);
   void SetTabOrder();
   void OpenTextFile();
   void OpenRecentLog(const QString& path);

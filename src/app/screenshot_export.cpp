@@ -1,5 +1,7 @@
 #include "app/screenshot_export.h"
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -15,6 +17,14 @@
 namespace app {
 
 QString SaveImage(const QImage& image, const char* format, const std::string& localPath) {
+  // Only into a regular file, or standard output: OutputFile would write into a FIFO or a device
+  // as it is, and opening a FIFO waits for its reader, which could keep the window waiting.
+  struct stat status {};
+  if (!core::OutputFile::NamesStandardOutput(localPath) &&
+      ::stat(localPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+      !S_ISDIR(status.st_mode)) {
+    return QStringLiteral("not a regular file");
+  }
   QByteArray encoded;
   QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);

@@ -22,8 +22,9 @@ struct CaptureResult {
 
 // Writes `image` in the QImageWriter format `format` ("bmp", "png") to the file `localPath`
 // (bytes) through core::OutputFile: a regular file whole or not at all, never a temporary name
-// left; a device or FIFO straight into. Returns the reason of a failure (ShownReason), or an empty
-// text.
+// left; standard output ("-", /dev/stdout) straight into. An existing path that is neither a
+// regular file nor a folder (a FIFO, a device) is refused unopened, "not a regular file", so the
+// window never waits on a FIFO. Returns the reason of a failure (ShownReason), or an empty text.
 QString SaveImage(const QImage& image, const char* format, const std::string& localPath);
 
 // Grabs `clientArea` and saves it as a BMP at ImageFilePath(imagePath, currentLog), then starts

@@ -48,13 +48,23 @@ QString UserConfigFolder() {
       .filePath(ConfigFolderName);
 }
 
+std::vector<std::string> ConfigFolders(const QString& programFolder) {
+  std::vector<std::string> folders{FolderPrefix(programFolder)};
+  for (const QString& config :
+       QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+    folders.push_back(FolderPrefix(QDir(config).filePath(ConfigFolderName)));
+  }
+  return folders;
+}
+
 std::string SettingsFilePath(const QString& programFolder) {
-  const QString beside = QDir(programFolder).filePath(SettingsFileName);
-  if (QFileInfo(beside).isFile()) return QFile::encodeName(beside).toStdString();
-  QString found = QStandardPaths::locate(QStandardPaths::GenericConfigLocation,
-                                         ConfigFolderName + QLatin1Char('/') + SettingsFileName);
-  if (found.isEmpty()) found = QDir(UserConfigFolder()).filePath(SettingsFileName);
-  return QFile::encodeName(found).toStdString();
+  const std::string fileName = QFile::encodeName(SettingsFileName).toStdString();
+  for (const std::string& folder : ConfigFolders(programFolder)) {
+    if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(folder + fileName))).isFile()) {
+      return folder + fileName;
+    }
+  }
+  return QFile::encodeName(QDir(UserConfigFolder()).filePath(SettingsFileName)).toStdString();
 }
 
 std::string DefaultImageFolder(const QString& programFolder) {

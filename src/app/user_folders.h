@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -13,6 +14,12 @@ namespace app {
 // default ~/.config/vantix-decoder), without "/" at its end: the settings file is looked for
 // there, and the list of recent logs is kept there. It may not exist yet.
 QString UserConfigFolder();
+
+// The folders where the window looks for its settings file and its limits file, in order, as
+// bytes ending in "/": `programFolder`, then "vantix-decoder" in each of the user's
+// configuration folders ($XDG_CONFIG_HOME, by default ~/.config, then $XDG_CONFIG_DIRS, by default
+// /etc/xdg).
+std::vector<std::string> ConfigFolders(const QString& programFolder);
 
 // The settings file to read, as bytes for the file functions: "conf.ini" in `programFolder` when
 // there is such a file; else the first "vantix-decoder/conf.ini" of the user's configuration

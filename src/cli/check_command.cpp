@@ -32,7 +32,8 @@ class CheckCommand final : public FrameCommand {
 
 int RunCheckCommand(const std::string& logPath, const std::string& limitsPath,
                     const std::optional<std::string>& outPath) {
-  const core::LimitsResult limits = core::ReadLimitsFile(limitsPath);
+  const core::LimitsResult limits =
+      core::ReadLimitsFile(limitsPath, core::LogFileReader::Accepting::Pipes);
   if (!limits.Problems.empty()) {
     for (const core::LimitsProblem& problem : limits.Problems) {
       std::fprintf(stderr, "vantix-tlm: %s\n", core::Describe(problem).c_str());

@@ -1,5 +1,9 @@
 #include "core/channel_limits.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -321,19 +325,38 @@ LimitsResult ParseLimits(std::string_view bytes, const std::string& path) {
   return result;
 }
 
-LimitsResult ReadLimitsFile(const std::string& path) {
+LimitsResult ReadLimitsFile(const std::string& path, LogFileReader::Accepting accepting) {
   const auto unreadable = [&path](std::string reason) {
     LimitsResult result;
     result.Problems.push_back({LimitsProblemKind::Unreadable, path, 0, std::move(reason)});
     result.ProblemCount = 1;
     return result;
   };
+  const bool pipes = accepting == LogFileReader::Accepting::Pipes;
+  // A folder is let through to its read, which says "Is a directory".
+  const auto taken = [pipes](mode_t mode) {
+    return S_ISREG(mode) || S_ISDIR(mode) || (pipes && S_ISFIFO(mode));
+  };
+  const std::string refused = pipes ? "neither a regular file nor a pipe" : "not a regular file";
+  // Looked at before it is opened: opening a FIFO waits for a writer, opening some devices already
+  // does something.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !taken(status.st_mode)) return unreadable(refused);
+  // Without pipes, O_NONBLOCK: a FIFO put in the file's place since cannot keep the open waiting.
+  const int descriptor =
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (pipes ? 0 : O_NONBLOCK));
+  if (descriptor < 0) return unreadable(ProblemFromErrno(path, errno).Reason);
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
-  errno = 0;
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return unreadable(ProblemFromErrno(path, errno).Reason);
+  const std::unique_ptr<std::FILE, FileCloser> file(::fdopen(descriptor, "rb"));
+  if (!file) {
+    const int error = errno;
+    ::close(descriptor);
+    return unreadable(ProblemFromErrno(path, error).Reason);
+  }
+  if (::fstat(descriptor, &status) != 0) return unreadable(ProblemFromErrno(path, errno).Reason);
+  if (!taken(status.st_mode)) return unreadable(refused);
   // One byte more than the largest file allowed shows whether the file is longer.
   std::string text(MaxLimitsFileBytes + 1, '\0');
   errno = 0;

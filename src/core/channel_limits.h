@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/channels.h"
+#include "core/log_file.h"
 
 namespace core {
 
@@ -122,6 +123,12 @@ inline constexpr std::size_t MaxLimitsFileBytes = 1 << 20;
 
 // Reads and parses the limits file at `path`. A file that cannot be read (missing, no rights, a
 // folder) or is longer than MaxLimitsFileBytes gives one Unreadable problem naming the reason.
-LimitsResult ReadLimitsFile(const std::string& path);
+// Besides regular files it reads what `accepting` says: with RegularFilesOnly (the window) a
+// FIFO, a device or a socket is refused unread, "not a regular file", and the open never waits on
+// a FIFO; with Pipes (the command line, `--limits <(...)`) a pipe is read to its end, waiting for
+// its writer as Unix tools do, and anything else refused, "neither a regular file nor a pipe".
+LimitsResult ReadLimitsFile(
+    const std::string& path,
+    LogFileReader::Accepting accepting = LogFileReader::Accepting::RegularFilesOnly);
 
 }  // namespace core

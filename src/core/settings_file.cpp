@@ -82,20 +82,22 @@ Settings ReadSettingsFile(const std::string& path) {
   return ParseSettings(bytes);
 }
 
-std::optional<std::string> LimitsFileFor(const Settings& settings,
-                                         const std::string& settingsPath) {
-  const std::size_t separator = settingsPath.rfind(FolderSeparator);
-  const std::string folder =
-      separator == std::string::npos ? std::string() : settingsPath.substr(0, separator + 1);
+std::optional<std::string> LimitsFileFor(const Settings& settings, const std::string& settingsPath,
+                                         const std::vector<std::string>& lookupFolders) {
   if (settings.LimitsPath) {
     const std::string& named = *settings.LimitsPath;
     if (named.empty()) return std::nullopt;
     if (named.front() == FolderSeparator) return named;
-    return folder + named;
+    const std::size_t separator = settingsPath.rfind(FolderSeparator);
+    return (separator == std::string::npos ? std::string()
+                                           : settingsPath.substr(0, separator + 1)) +
+           named;
   }
-  const std::string beside = folder + "limits.csv";
-  std::error_code error;
-  if (std::filesystem::exists(beside, error)) return beside;
+  for (const std::string& folder : lookupFolders) {
+    const std::string candidate = folder + "limits.csv";
+    std::error_code error;
+    if (std::filesystem::exists(candidate, error)) return candidate;
+  }
   return std::nullopt;
 }
 

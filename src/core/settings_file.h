@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -33,9 +34,13 @@ Settings ParseSettings(std::string_view bytes);
 // a folder) gives no settings at all: the program starts with its defaults, without a message.
 Settings ReadSettingsFile(const std::string& path);
 
-// The limits file that goes with the settings file at `settingsPath`: the LIMITS value, a
-// relative path taken from the settings file's folder; without a LIMITS line, "limits.csv" in
-// that folder when it exists; otherwise, and for an empty LIMITS value, none.
-std::optional<std::string> LimitsFileFor(const Settings& settings, const std::string& settingsPath);
+// The limits file to read with `settings`, the settings file at `settingsPath`: the LIMITS value,
+// a relative path taken from the settings file's folder, and none for an empty value. Without a
+// LIMITS line, "limits.csv" in the first of `lookupFolders` (each ending in the folder
+// separator) that holds one, whatever kind of file it is, so that one the reader refuses is named;
+// none when no folder holds one. The window looks where it looks for its settings file, whether
+// or not there is one.
+std::optional<std::string> LimitsFileFor(const Settings& settings, const std::string& settingsPath,
+                                         const std::vector<std::string>& lookupFolders);
 
 }  // namespace core
