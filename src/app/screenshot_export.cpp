@@ -12,6 +12,7 @@
 #include "app/local_names.h"
 #include "app/write_output.h"
 #include "core/file_paths.h"
+#include "core/output_file.h"
 #include "core/screenshot_names.h"
 
 namespace app {
