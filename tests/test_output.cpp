@@ -387,6 +387,34 @@ class TestOutput : public QObject {
     QCOMPARE(FilesIn(dir), QStringList{"fifo"});
   }
 
+  // Small writes are gathered, large ones handed on at once in pieces of a bounded size: whatever
+  // the mix, before and after PutInPlace, the file holds every byte once and in order.
+  void outputFileKeepsEveryByteOfLargeWrites() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.tlm");
+    std::mt19937 random(23);
+    std::string expected;
+    core::OutputFile out;
+    QVERIFY(!out.Open(path.toStdString()).has_value());
+    const auto writeAll = [&] {
+      // Below, at and above the size written at once, ending at offsets that are not round.
+      for (const std::size_t size : {10, 70'001, 5, 65'536, (3 << 20) + 7, 131'071, 1}) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) c = static_cast<char>('a' + random() % 26);
+        out.Write(bytes);
+        expected += bytes;
+      }
+    };
+    writeAll();
+    QVERIFY(!out.PutInPlace().has_value());
+    QVERIFY(ReadFile(path) == expected);
+    writeAll();
+    out.Flush();
+    QVERIFY(ReadFile(path) == expected);
+    QVERIFY(!out.Commit().has_value());
+    QVERIFY(ReadFile(path) == expected);
+  }
+
   // The first failed write ends the writing, and Commit names the output and the reason.
   void outputFileStopsAtTheFirstFailedWrite() {
     std::signal(SIGPIPE, SIG_IGN);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -21,6 +22,12 @@ constexpr std::size_t WriteBufferSize = 1 << 20;
 // Bytes handed over in pieces at least this large go out as they are: gathering them would only
 // copy them once more.
 constexpr std::size_t WriteThroughSize = 64 << 10;
+// The most bytes one write hands the file, and where its pieces end: at multiples of this size
+// counted from the output's start. The kernel takes the pages of a file's cache in blocks as large
+// as each write allows (up to 2 MiB). On a virtual machine, large free blocks are often memory the
+// host has taken back, and filling them then costs up to ten times the copy: 355 MB written in
+// 1 MiB writes took 0.07 to 1.1 s of processor time, in 64 KiB writes 0.08 s every time.
+constexpr std::size_t WritePieceSize = 64 << 10;
 constexpr int MaxLinkHops = 40;  // as the kernel allows, before ELOOP
 
 // The descriptor a path names outright: "-" and /dev/stdout standard output, /dev/stderr standard
@@ -102,6 +109,7 @@ std::optional<core::FileProblem> OutputFile::Open(const std::string& path) {
   Discard();
   path_ = path;
   error_ = 0;
+  written_ = 0;
   if (path.empty()) return Problem(ENOENT);
   if (const auto descriptor = DescriptorNamedBy(path)) {
     if (::fcntl(*descriptor, F_GETFD) < 0) return Problem(errno);
@@ -196,9 +204,11 @@ void OutputFile::Flush() {
 
 void OutputFile::WriteOut(std::string_view bytes) {
   while (error_ == 0 && !bytes.empty()) {
-    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    const std::size_t piece = std::min(bytes.size(), WritePieceSize - written_ % WritePieceSize);
+    const ssize_t written = ::write(descriptor_, bytes.data(), piece);
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
+      written_ += static_cast<std::uint64_t>(written);
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Standard output may have been left non-blocking by another program: wait until it
       // takes more.

@@ -2,6 +2,7 @@
 
 // Writing an output: a regular file whole or not at all, anything else straight through.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,9 @@ namespace core {
 // - "-" and /dev/stdout are standard output, /dev/stderr standard error, /dev/fd/N and
 //   /proc/self/fd/N descriptor N: written straight through that open descriptor, which is left
 //   open, so the output lands where the caller's redirection points (`>>` keeps appending).
-// Writes are gathered in a buffer of 1 MiB. The first failed write ends the writing: Failed()
-// turns true, so the producer can stop, and Commit reports it.
+// Writes are gathered in a buffer of 1 MiB and handed to the file in pieces of at most 64 KiB. The
+// first failed write ends the writing: Failed() turns true, so the producer can stop, and Commit
+// reports it.
 class OutputFile {
  public:
   // The path that names standard output.
@@ -98,10 +100,11 @@ class OutputFile {
   int descriptor_ = -1;
   bool ownsDescriptor_ = false;  // false for standard output and other descriptors named outright
   std::string path_;             // as given to Open
-  std::string finalPath_;   // where the regular file goes: path_, or the file its link points to
-  std::string hiddenPath_;  // the temporary file's name, when it has one
-  std::string buffer_;      // bytes not yet handed to the file
-  int error_ = 0;           // errno of the first failed write
+  std::string finalPath_;      // where the regular file goes: path_, or the file its link points to
+  std::string hiddenPath_;     // the temporary file's name, when it has one
+  std::string buffer_;         // bytes not yet handed to the file
+  int error_ = 0;              // errno of the first failed write
+  std::uint64_t written_ = 0;  // bytes handed to the file since Open
 };
 
 }  // namespace core
