@@ -100,7 +100,9 @@ std::string CommandName(const CLI::App& command) {
 std::string CommandUsage(const CLI::App& command) {
   std::string usage = CommandName(command);
   for (const CLI::Option* option : Arguments(command)) {
-    if (option->get_positional()) usage += " " + option->get_name();
+    if (!option->get_positional()) continue;
+    usage += " " + option->get_name();
+    if (option->get_items_expected_max() > 1) usage += "...";  // a list of files
   }
   // Required options first, as they belong with the arguments.
   for (const bool required : {true, false}) {

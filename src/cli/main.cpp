@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/archive_command.h"
 #include "cli/check_command.h"
 #include "cli/csv_command.h"
 #include "cli/help_text.h"
@@ -24,7 +26,8 @@ namespace {
 constexpr char Description[] =
     "Decodes every VANTIX beacon frame line of the received-frames log LOG (a file or a pipe). "
     "A line ends at CR LF, at a lone CR or at a lone LF; a log saved as UTF-16 with a byte-order "
-    "mark reads as the same text.";
+    "mark reads as the same text. An archive made by the archive command reads as a log of its "
+    "frame lines, in archive order.";
 
 constexpr char ExitStatus[] =
     "Exit status: 0 on success (a log without frame lines is warned about on standard error), 1 "
@@ -37,6 +40,9 @@ struct Arguments {
   std::optional<std::string> Out;
   std::string Limits;
   bool Follow = false;
+  // The archive command's archive and logs.
+  std::string Archive;
+  std::vector<std::string> Logs;
   // The command that was given, run once the whole line is parsed.
   std::function<int()> Run;
 };
@@ -128,6 +134,23 @@ void Declare(CLI::App& tool, Arguments& arguments) {
              "a CSV row per channel: how many frames carry it, its smallest and largest value "
              "with the first frame holding each, its mean",
              a, [&a] { return cli::RunStatsCommand(a.Log, a.Out); });
+
+  CLI::App& archive = *tool.add_subcommand(
+      "archive",
+      "import the frames of each LOG into the SQLite archive DB (made when missing), each frame "
+      "once: a frame heard again counts one reception more. One line per LOG on standard "
+      "output, \"LOG: N new frames, M already in the archive\"; each LOG goes in whole or not "
+      "at all. docs/archive.md describes the archive's tables");
+  archive.callback([&a] {
+    if (a.Follow && a.Logs.size() > 1) throw CLI::ValidationError("--follow follows one LOG");
+    a.Run = [&a] { return cli::RunArchiveCommand(a.Archive, a.Logs, a.Follow); };
+  });
+  archive.add_option("DB", a.Archive)->required()->check(NotEmpty);
+  archive.add_option("LOG", a.Logs)->required()->check(NotEmpty);
+  archive.add_flag("--follow", a.Follow,
+                   "import the one LOG as it grows: what it holds, then the lines another "
+                   "program appends, each batch committed within a second, until SIGINT or "
+                   "SIGTERM (Ctrl-C) ends the run with status 0 and the line of counts");
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "archive/archive_reader.h"
+
+#include "archive/archive_file.h"
+
+namespace archive {
+
+std::optional<core::FileProblem> ArchiveReader::Open(const std::string& path) {
+  path_ = path;
+  return OpenArchive(path, false, database_);
+}
+
+std::optional<core::FileProblem> ArchiveReader::HighestFrameId(std::int64_t& id) {
+  const auto highest = database_.QueryInt("SELECT coalesce(max(id), 0) FROM frame");
+  if (!highest) return DatabaseProblem(path_, database_.LastError());
+  id = *highest;
+  return std::nullopt;
+}
+
+std::optional<core::FileProblem> ArchiveReader::ReadFrameLines(
+    std::int64_t afterId, core::FrameTextSink& sink,
+    const std::function<bool(std::int64_t id)>& onFrame) {
+  Statement lines;
+  if (const auto reason =
+          database_.Prepare("SELECT id, line FROM frame WHERE id > ?1 ORDER BY id", lines)) {
+    return DatabaseProblem(path_, *reason);
+  }
+  lines.BindInt(1, afterId);
+  std::uint64_t textOffset = 0;
+  for (;;) {
+    const Statement::Step step = lines.Next();
+    if (step == Statement::Step::Done) return std::nullopt;
+    if (step == Statement::Step::Failed) return DatabaseProblem(path_, database_.LastError());
+    const std::string_view line = lines.Bytes(1);
+    sink.FrameStart(textOffset);
+    sink.FramePiece(line);
+    sink.FrameEnd();
+    textOffset += line.size() + 1;
+    if (onFrame && !onFrame(lines.Int(0))) return std::nullopt;
+  }
+}
+
+}  // namespace archive
