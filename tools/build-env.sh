@@ -3,7 +3,7 @@
 
 VANTIX_PACKAGES=(build-essential cmake qt6-base-dev qt6-charts-dev libqt6opengl6-dev
                  libbenchmark-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation
-                 libqt6svg6 qt6-svg-dev libcli11-dev)
+                 libqt6svg6 qt6-svg-dev libcli11-dev libsqlite3-dev)
 
 vantix_install_packages() {
   local missing=() package

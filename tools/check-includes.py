@@ -5,8 +5,10 @@
 
 Fails (exit status 1, each finding on a line of its own) on:
   - an include from src/core of a Qt header (<Q...>, <qt...>) or of anything in app/ or cli/;
-  - an include from src/cli of a Qt header or of anything in app/;
-  - any other arrow between the folders than app -> core and cli -> core;
+  - an include from src/cli or src/archive of a Qt header, or from src/cli of anything in app/;
+  - an include of SQLite's header <sqlite3.h> anywhere but in src/archive;
+  - any other arrow between the folders than app -> core, cli -> core, archive -> core,
+    app -> archive and cli -> archive;
   - an arrow inside src/core from a lower layer to a higher one (LAYERS below), and a core file
     that no layer names;
   - an include loop: files that include each other, directly or round a longer loop.
@@ -18,9 +20,12 @@ import os
 import re
 import sys
 
-# Which folder may include which: app and cli build on core alone.
-ALLOWED_FOLDERS = {"core": {"core"}, "app": {"app", "core"}, "cli": {"cli", "core"}}
-QT_FOLDERS_FORBIDDEN = {"core", "cli"}
+# Which folder may include which: archive builds on core alone, app and cli on core and archive.
+ALLOWED_FOLDERS = {"core": {"core"}, "archive": {"archive", "core"},
+                   "app": {"app", "core", "archive"}, "cli": {"cli", "core", "archive"}}
+QT_FOLDERS_FORBIDDEN = {"core", "cli", "archive"}
+# SQLite sits behind the archive library's own wrapper.
+SQLITE_FOLDERS = {"archive"}
 
 # The layers of src/core, bottom first, by file name without extension (x.h and x.cpp are one
 # module). A file may include its own layer and those below it, never one above.
@@ -148,6 +153,9 @@ def check(src):
                                                        name.startswith("qt")):
                     findings.append(f"{where}: includes the Qt header <{name}>; src/{folder} "
                                     f"is standard C++ only")
+                if name == "sqlite3.h" and folder not in SQLITE_FOLDERS:
+                    findings.append(f"{where}: includes <sqlite3.h>; only src/archive talks "
+                                    f"to SQLite")
                 continue
             target_folder = name.split("/", 1)[0] if "/" in name else folder
             if folder in ALLOWED_FOLDERS and target_folder in ALLOWED_FOLDERS and \
@@ -180,7 +188,7 @@ def main(argv):
         print(f"check-includes: {len(findings)} problem(s) in {file_count} files", file=sys.stderr)
         return 1
     print(f"check-includes: {file_count} files, {arrow_count} includes between them: no loop, "
-          f"no arrow from core or cli upward, core layers in order")
+          f"no arrow from core, archive or cli upward, core layers in order")
     return 0
 
 

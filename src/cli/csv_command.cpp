@@ -5,6 +5,7 @@
 #include "cli/error_output.h"
 #include "cli/follow.h"
 #include "cli/frame_command.h"
+#include "cli/log_input.h"
 #include "cli/progress.h"
 #include "core/csv_table.h"
 #include "core/log_follow.h"
@@ -43,6 +44,7 @@ class CsvBlockWork final : public core::BlockWork {
 // The CSV of a log followed as it grows: the rows of the lines there are, then a row for every
 // line appended, each batch written whole and passed on at once, until SIGINT or SIGTERM.
 int FollowCsv(const std::string& logPath, const std::optional<std::string>& outPath) {
+  if (const auto refused = RefusedFollow(logPath)) return ReportProblem(*refused);
   auto follower = std::make_unique<core::LogFollower>();
   if (const auto problem = follower->Open(logPath, core::LogFileReader::Accepting::Pipes)) {
     return ReportProblem(*problem);
@@ -88,7 +90,7 @@ int RunCsvCommand(const std::string& logPath, const std::optional<std::string>& 
                   bool follow) {
   if (follow) return FollowCsv(logPath, outPath);
   // The row of a frame depends on nothing before it but its number: every processor makes rows.
-  const auto makeText = [](core::LogFileReader& log, core::OutputFile& out) {
+  const auto makeText = [](LogInput& log, core::OutputFile& out) {
     std::string header;
     core::AppendCsvHeader(header);
     out.Write(header);

@@ -63,10 +63,8 @@ std::optional<core::FileProblem> RefusedOutput(const std::string& logPath,
 
 int RunTextCommand(const std::string& logPath, const std::optional<std::string>& outPath,
                    const TextMaker& makeText, const std::vector<OtherInput>& otherInputs) {
-  core::LogFileReader log;
-  if (const auto problem = log.Open(logPath, core::LogFileReader::Accepting::Pipes)) {
-    return ReportProblem(*problem);
-  }
+  LogInput log;
+  if (const auto problem = log.Open(logPath)) return ReportProblem(*problem);
   const std::string out = outPath.value_or(std::string(core::OutputFile::StandardOutputPath));
   if (const auto refused = RefusedOutput(logPath, out, otherInputs)) {
     return ReportProblem(*refused);
@@ -84,7 +82,7 @@ int RunTextCommand(const std::string& logPath, const std::optional<std::string>&
 
 int RunFrameCommand(const std::string& logPath, const std::optional<std::string>& outPath,
                     FrameCommand& command, const std::vector<OtherInput>& otherInputs) {
-  const auto makeText = [&command](core::LogFileReader& log, core::OutputFile& out) {
+  const auto makeText = [&command](LogInput& log, core::OutputFile& out) {
     std::string text;
     command.Begin(text);
     // One thread: the command sees the frames in order and may keep what it learns of them.

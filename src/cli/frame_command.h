@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/log_input.h"
 #include "cli/progress.h"
 #include "core/channels.h"
-#include "core/log_file.h"
 #include "core/output_file.h"
 
 namespace cli {
 
 // Makes a command's text of the opened `log` into `out`, stopping once a write to it has failed.
-using TextMaker = std::function<DecodeOutcome(core::LogFileReader& log, core::OutputFile& out)>;
+using TextMaker = std::function<DecodeOutcome(LogInput& log, core::OutputFile& out)>;
 
 // The text a command makes of a log, appended piece by piece to `out`, which the runner passes on
 // whenever it has grown large.
@@ -50,9 +50,10 @@ std::optional<core::FileProblem> RefusedOutput(const std::string& logPath,
                                                const std::string& outPath,
                                                const std::vector<OtherInput>& otherInputs = {});
 
-// Opens the log at `logPath` (a file or a pipe) first, so that a log that cannot be read leaves
-// no output at all; then the output through core::OutputFile: standard output without `outPath`,
-// else OUT, a regular file appearing whole or not at all, a device or FIFO written straight into,
+// Opens the log at `logPath` (a file, a pipe or an archive: LogInput) first, so that a log that
+// cannot be read leaves no output at all; then the output through core::OutputFile: standard output
+// without `outPath`, else OUT, a regular file appearing whole or not at all, a device or FIFO
+// written straight into,
 // "-" standard output. An OUT that is the log or one of `otherInputs` is refused. Then lets
 // `makeText` write its text of the log there; the first failed write stops the run. Failures are
 // printed to stderr as one line naming the path and the reason; a log without any frame line is

@@ -30,17 +30,40 @@ void ProgressDisplay::Update(std::uint64_t bytesRead, std::int64_t frames) {
   drawn_ = true;
 }
 
-DecodeOutcome DecodeWithProgress(core::LogFileReader& log,
+namespace {
+
+// The frames of an archive handed to one BlockWork between two deliveries, as many as a block of
+// a log holds at most.
+constexpr std::int64_t ArchiveFramesPerDelivery = 4096;
+
+DecodeOutcome DecodeArchive(archive::ArchiveReader& archive,
+                            const std::function<std::unique_ptr<core::BlockWork>()>& makeWork,
+                            const std::function<bool()>& keepGoing) {
+  DecodeOutcome outcome;
+  const std::unique_ptr<core::BlockWork> work = makeWork();
+  outcome.Problem = archive.ReadFrameLines(0, work->Frames(), [&](std::int64_t) {
+    if (++outcome.Frames % ArchiveFramesPerDelivery != 0) return true;
+    work->Deliver();
+    return keepGoing();
+  });
+  work->Deliver();
+  return outcome;
+}
+
+}  // namespace
+
+DecodeOutcome DecodeWithProgress(LogInput& input,
                                  const std::function<std::unique_ptr<core::BlockWork>()>& makeWork,
                                  int threads, const std::function<bool()>& keepGoing) {
+  if (input.IsArchive()) return DecodeArchive(input.Archive(), makeWork, keepGoing);
   ProgressDisplay progress;
   DecodeOutcome outcome;
-  outcome.Problem =
-      core::DecodeLog(log, makeWork, threads, [&](std::uint64_t bytesRead, std::int64_t frames) {
-        outcome.Frames = frames;
-        progress.Update(bytesRead, frames);
-        return keepGoing();
-      });
+  outcome.Problem = core::DecodeLog(input.Log(), makeWork, threads,
+                                    [&](std::uint64_t bytesRead, std::int64_t frames) {
+                                      outcome.Frames = frames;
+                                      progress.Update(bytesRead, frames);
+                                      return keepGoing();
+                                    });
   return outcome;
 }
 

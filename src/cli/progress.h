@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "cli/log_input.h"
 #include "core/file_problem.h"
-#include "core/log_file.h"
 #include "core/parallel_decode.h"
 
 namespace cli {
@@ -44,8 +44,10 @@ struct DecodeOutcome {
 
 // Decodes the opened `log` to its end on `threads` threads (core::DecodeLog), with the progress
 // display on a terminal. After every delivered block `keepGoing` is asked whether to go on: once
-// it says no (the output failed), the decoding stops there.
-DecodeOutcome DecodeWithProgress(core::LogFileReader& log,
+// it says no (the output failed), the decoding stops there. An archive's frame lines go, in
+// archive order, to one BlockWork on the calling thread, delivered every few thousand frames
+// (quickly enough to need no progress display).
+DecodeOutcome DecodeWithProgress(LogInput& log,
                                  const std::function<std::unique_ptr<core::BlockWork>()>& makeWork,
                                  int threads, const std::function<bool()>& keepGoing);
 

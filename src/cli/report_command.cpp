@@ -7,6 +7,7 @@
 
 #include "cli/error_output.h"
 #include "cli/follow.h"
+#include "cli/log_input.h"
 #include "cli/progress.h"
 #include "core/decimal_separator.h"
 #include "core/log_file.h"
@@ -67,10 +68,13 @@ bool FollowReport(const std::string& logPath, std::unique_ptr<core::LogFollower>
 int RunReportCommand(const std::string& logPath, const std::optional<std::string>& outPath,
                      bool follow) {
   // The log first: a log that cannot be read leaves no trace of a report at all.
-  core::LogFileReader log;
+  LogInput log;
   auto follower = std::make_unique<core::LogFollower>();
-  const auto opened = follow ? follower->Open(logPath, core::LogFileReader::Accepting::Pipes)
-                             : log.Open(logPath, core::LogFileReader::Accepting::Pipes);
+  if (follow) {
+    if (const auto refused = RefusedFollow(logPath)) return ReportProblem(*refused);
+  }
+  const auto opened =
+      follow ? follower->Open(logPath, core::LogFileReader::Accepting::Pipes) : log.Open(logPath);
   if (opened) return ReportProblem(*opened);
 
   core::TlmReportWriter report;
