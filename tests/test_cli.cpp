@@ -1008,6 +1008,11 @@ class TestCli : public QObject {
     QTest::newRow("empty output name") << QStringList{"csv", "a.txt", "-o", ""};
     QTest::newRow("check, empty limits name") << QStringList{"check", "a.kss", "--limits", ""};
     QTest::newRow("stats does not follow") << QStringList{"stats", "a.kss", "--follow"};
+    QTest::newRow("archive, nothing") << QStringList{"archive"};
+    QTest::newRow("archive, no log") << QStringList{"archive", "a.db"};
+    QTest::newRow("archive, unknown option") << QStringList{"archive", "a.db", "a.kss", "-o", "x"};
+    QTest::newRow("archive follows one log")
+        << QStringList{"archive", "a.db", "a.kss", "b.kss", "--follow"};
   }
   void usageErrors() {
     QFETCH(QStringList, arguments);
@@ -1025,6 +1030,7 @@ class TestCli : public QObject {
     QVERIFY(help.out.contains("\n  --follow   (csv, report) go on when the end of LOG is reached"));
     QVERIFY(help.out.contains("\n       vantix-tlm check LOG --limits FILE [-o OUT]\n"));
     QVERIFY(help.out.contains("\n       vantix-tlm stats LOG [-o OUT]\n"));
+    QVERIFY(help.out.contains("\n       vantix-tlm archive DB LOG... [--follow]\n"));
     const Run version = RunTool({"--version"});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, "vantix-tlm " + QByteArrayView(core::VersionText).toByteArray() + "\n");

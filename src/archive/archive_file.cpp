@@ -91,7 +91,12 @@ std::optional<core::FileProblem> OpenArchive(const std::string& path, bool forWr
     case FileKind::Archive:
       break;
   }
-  const auto access = forWriting ? Database::Access::ReadWriteOrCreate : Database::Access::ReadOnly;
+  // A reader opens a file it may write for writing too, and writes nothing: in WAL mode the last
+  // connection to close removes the -wal and -shm files beside the archive, which a read-only
+  // one would leave behind.
+  const auto access = forWriting                          ? Database::Access::ReadWriteOrCreate
+                      : ::access(path.c_str(), W_OK) == 0 ? Database::Access::ReadWrite
+                                                          : Database::Access::ReadOnly;
   if (const auto reason = database.Open(path, access, BusyMilliseconds)) {
     return DatabaseProblem(path, *reason);
   }

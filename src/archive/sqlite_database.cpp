@@ -54,6 +54,8 @@ Statement::Step Statement::Next() {
 
 std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
 
+double Statement::Real(int column) const { return sqlite3_column_double(statement_, column); }
+
 std::string_view Statement::Bytes(int column) const {
   // Asked for as a blob, a text comes as its bytes exactly, without conversion.
   const void* bytes = sqlite3_column_blob(statement_, column);

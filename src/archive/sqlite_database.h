@@ -36,6 +36,7 @@ class Statement {
   Step Next();
 
   std::int64_t Int(int column) const;
+  double Real(int column) const;
   // The bytes of a text or blob column, valid until the next step; empty for NULL.
   std::string_view Bytes(int column) const;
   bool IsNull(int column) const;
