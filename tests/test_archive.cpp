@@ -383,6 +383,44 @@ class TestArchive : public QObject {
     QCOMPARE(QueryInt(db, "SELECT max(id) FROM frame"), 50);
   }
 
+  // --follow imports a growing log as its lines come, each batch committed within a second, a
+  // last line once its line end has come; SIGTERM ends it with the log's line.
+  void followImportsAGrowingLog() {
+    QTemporaryDir dir;
+    const QList<QByteArray> lines = SampleLines(30, 9);
+    const QString log = dir.filePath("growing.log");
+    const QString db = dir.filePath("mission.db");
+    WriteAll(log, "# header\n" + lines.mid(0, 10).join());
+    QProcess follow;
+    follow.start(VANTIX_TLM_BINARY, {"archive", db, log, "--follow"});
+    QVERIFY(follow.waitForStarted());
+    const auto framesSoon = [&db](std::int64_t frames) {
+      for (int wait = 0; wait < 40; ++wait) {
+        if (QueryInt(db, "SELECT count(*) FROM frame") == frames) return true;
+        QThread::msleep(100);
+      }
+      return false;
+    };
+    QVERIFY(framesSoon(10));
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(lines.mid(10, 19).join() + lines[29].chopped(2));  // the last without CR LF
+    file.flush();
+    QVERIFY(framesSoon(29));
+    file.write("\r\n" + lines[3]);  // a frame heard again
+    file.flush();
+    QVERIFY(framesSoon(30));
+    QThread::msleep(600);
+    QCOMPARE(QueryInt(db, "SELECT receptions FROM frame WHERE id = 4"), 2);
+    QCOMPARE(QueryInt(db, "SELECT first_line FROM frame WHERE id = 30"), 31);
+    follow.terminate();
+    QVERIFY(follow.waitForFinished());
+    QCOMPARE(follow.exitCode(), 0);
+    QCOMPARE(follow.readAllStandardOutput(),
+             log.toUtf8() + ": 30 new frames, 1 already in the archive\n");
+    QCOMPARE(QueryInt(db, "SELECT new_frames * 100 + known_frames FROM log"), 3001);
+  }
+
   // kill -9 at any moment of an import: the archive holds the log whole or not at all, and
   // SQLite finds nothing wrong with it.
   void anImportKilledMidwayLeavesAWholeArchive() {

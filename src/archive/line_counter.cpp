@@ -33,3 +33,22 @@ void LineCounter::CountTo(std::size_t end) {
 }
 
 }  // namespace archive
+
+namespace archive {
+
+std::optional<core::FileProblem> FileLineNumbers::Open(const std::string& path) {
+  return reader_.Open(path, core::LogFileReader::Accepting::RegularFilesOnly);
+}
+
+std::int64_t FileLineNumbers::LineAt(std::uint64_t offset) {
+  while (offset >= textRead_) {
+    counter_.EndBlock();
+    std::string_view text;
+    if (reader_.NextTextSoFar(text) || text.empty()) break;
+    counter_.StartBlock(text);
+    textRead_ += text.size();
+  }
+  return counter_.LineAt(offset);
+}
+
+}  // namespace archive

@@ -3,7 +3,12 @@
 // Line numbers of places in a text that arrives in blocks.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "core/file_problem.h"
+#include "core/log_file.h"
 
 namespace archive {
 
@@ -30,6 +35,28 @@ class LineCounter {
   std::size_t counted_ = 0;  // bytes of block_ counted
   std::int64_t lineEnds_ = 0;
   bool afterCr_ = false;  // the last byte counted is a CR: a LF next ends no other line
+};
+
+}  // namespace archive
+
+namespace archive {
+
+// The line numbers of places in the text of the log at a path, read by a reader of its own: for
+// frames that a follower (core::LogFollower) reports by their place alone. The text read here is
+// the follower's, as long as both read the same file from its start, and is read only as far as
+// a place asked for.
+class FileLineNumbers {
+ public:
+  // Opens the regular file at `path`.
+  std::optional<core::FileProblem> Open(const std::string& path);
+  // The line, counted from 1, of the text at `offset`; places asked for never fall. A place the
+  // file's text does not reach (it was cut short since) gets the line the text ends on.
+  std::int64_t LineAt(std::uint64_t offset);
+
+ private:
+  core::LogFileReader reader_;
+  LineCounter counter_;
+  std::uint64_t textRead_ = 0;
 };
 
 }  // namespace archive

@@ -4,12 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "archive/archive_writer.h"
+#include "archive/line_counter.h"
 #include "archive/log_import.h"
 #include "cli/error_output.h"
+#include "cli/follow.h"
+#include "core/file_paths.h"
+#include "core/log_follow.h"
 #include "core/printable_name.h"
 
 namespace cli {
@@ -36,6 +42,93 @@ std::optional<core::FileProblem> Say(const std::string& text) {
   return std::nullopt;
 }
 
+// The longest a batch of a growing log stays uncommitted: readers of the archive see its frames
+// within a second.
+constexpr auto BatchTime = std::chrono::milliseconds(500);
+
+// Hands each frame a follower finds to the writer, with its line in the file being followed.
+class FollowedFrameSink final : public core::FrameTextSink {
+ public:
+  FollowedFrameSink(archive::ArchiveWriter& writer,
+                    std::unique_ptr<archive::FileLineNumbers>& lines)
+      : writer_(writer), lines_(lines) {}
+
+  void FrameStart(std::uint64_t textOffset) override {
+    line_ = lines_->LineAt(textOffset);
+    text_.clear();
+  }
+  void FramePiece(std::string_view piece) override { text_.append(piece); }
+  void FrameEnd() override { writer_.AddFrame(text_, line_); }
+
+ private:
+  archive::ArchiveWriter& writer_;
+  std::unique_ptr<archive::FileLineNumbers>& lines_;
+  std::string text_;
+  std::int64_t line_ = 0;
+};
+
+// Imports the log at `logPath` as it grows (core::LogFollower through FollowUntilInterrupted):
+// what it holds, then what is appended, in transactions of at most BatchTime, until SIGINT or
+// SIGTERM; then the log's line. Frames of a log rotated or written anew are imported from its
+// start, into the same log row.
+int FollowArchive(archive::ArchiveWriter& writer, const std::string& archivePath,
+                  const std::string& logPath) {
+  if (core::IsSameFile(logPath, archivePath)) {
+    return ReportProblem({logPath, "is the archive itself; it cannot be imported into itself",
+                          core::ProblemKind::IsTheLog});
+  }
+  // A regular file only: the line numbers are counted by a second reader of the same text.
+  auto follower = std::make_unique<core::LogFollower>();
+  if (const auto problem = follower->Open(logPath)) return ReportProblem(*problem);
+  std::unique_ptr<archive::FileLineNumbers> lines;
+  const core::LogFollower* followed = nullptr;
+  if (const auto problem = writer.BeginLog(logPath)) return ReportProblem(*problem);
+  bool inTransaction = true;
+  FollowedFrameSink sink(writer, lines);
+
+  const auto commit = [&](const core::LogFollower& log) {
+    inTransaction = false;
+    if (const auto problem = writer.Commit(log.Reader().BytesRead())) {
+      ReportProblem(*problem);
+      return false;
+    }
+    return true;
+  };
+  const auto begin = [&] {
+    if (const auto problem = writer.BeginMore()) {
+      ReportProblem(*problem);
+      return false;
+    }
+    inTransaction = true;
+    return true;
+  };
+  const auto readNew = [&](core::LogFollower& log) {
+    if (&log != followed) {
+      lines = std::make_unique<archive::FileLineNumbers>();
+      lines->Open(logPath);  // a file that went again between the two opens has no lines
+      followed = &log;
+    }
+    if (!inTransaction && !begin()) return false;
+    auto batchStart = std::chrono::steady_clock::now();
+    bool failed = false;
+    const auto readProblem = log.ReadNew(sink, [&](std::uint64_t) {
+      if (std::chrono::steady_clock::now() - batchStart < BatchTime) return true;
+      failed = !commit(log) || !begin();
+      batchStart = std::chrono::steady_clock::now();
+      return !failed;
+    });
+    if (failed || (inTransaction && !commit(log))) return false;
+    if (readProblem) ReportProblem(*readProblem);
+    return !readProblem;
+  };
+  if (!readNew(*follower)) return 1;
+  if (!FollowUntilInterrupted(logPath, follower, readNew)) return 1;
+  if (const auto unsaid = Say(CountsLine(logPath, writer.Committed()))) {
+    return ReportProblem(*unsaid);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunArchiveCommand(const std::string& archivePath, const std::vector<std::string>& logPaths,
@@ -48,6 +141,8 @@ int RunArchiveCommand(const std::string& archivePath, const std::vector<std::str
     if (const auto problem = writer.Open(archivePath)) {
       ReportProblem(*problem);
       status = 1;
+    } else if (follow) {
+      status = FollowArchive(writer, archivePath, logPaths.front());
     } else {
       for (const std::string& logPath : logPaths) {
         archive::ImportCounts counts;
