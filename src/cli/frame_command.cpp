@@ -76,7 +76,7 @@ int RunTextCommand(const std::string& logPath, const std::optional<std::string>&
   if (output.Failed()) return ReportProblem(*output.Commit());
   if (outcome.Problem) return ReportProblem(*outcome.Problem);
   if (const auto problem = output.Commit()) return ReportProblem(*problem);
-  if (outcome.Frames == 0) WarnNoFrameLine(logPath, log);
+  if (outcome.Frames == 0) WarnNoFrameLine(logPath, log.Log());
   return 0;
 }
 
