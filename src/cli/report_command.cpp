@@ -96,7 +96,8 @@ int RunReportCommand(const std::string& logPath, const std::optional<std::string
     if (readProblem) return ReportProblem(*readProblem);
   }
   if (const auto problem = report.Finish()) return ReportProblem(*problem);
-  if (report.FramesWritten() == 0) WarnNoFrameLine(logPath, follow ? follower->Reader() : log.Log());
+  if (report.FramesWritten() == 0)
+    WarnNoFrameLine(logPath, follow ? follower->Reader() : log.Log());
   // A report on standard output is the output itself; the count would only be mixed into it.
   if (core::OutputFile::NamesStandardOutput(report.Path())) return 0;
 
