@@ -1027,7 +1027,8 @@ class TestCli : public QObject {
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.startsWith("Usage: vantix-tlm csv LOG [-o OUT] [--follow]\n"));
     QVERIFY(help.out.contains("\n       vantix-tlm report LOG [-o OUT] [--follow]\n"));
-    QVERIFY(help.out.contains("\n  --follow   (csv, report, archive) go on when the end of LOG is reached"));
+    QVERIFY(help.out.contains(
+        "\n  --follow   (csv, report, archive) go on when the end of LOG is reached"));
     QVERIFY(help.out.contains("\n       vantix-tlm check LOG --limits FILE [-o OUT]\n"));
     QVERIFY(help.out.contains("\n       vantix-tlm stats LOG [-o OUT]\n"));
     QVERIFY(help.out.contains("\n       vantix-tlm archive DB LOG... [--follow]\n"));
