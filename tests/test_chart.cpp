@@ -9,6 +9,7 @@
 #include "core/chart_points.h"
 #include "core/chart_series.h"
 #include "core/frame_decoder.h"
+#include "core/value_box_text.h"
 #include "core/value_text.h"
 
 using core::PlotPoint;
@@ -361,6 +362,37 @@ class TestChart : public QObject {
       indices << QString::number(i);
     }
     QCOMPARE(indices.join(' '), drawn);
+  }
+
+  // The statistics' numbers: rounded to a fixed number of decimals, in the value boxes' form.
+  void fixedDecimalText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a long mean cut to four") << 7.71372857142857 << 4 << "."
+                                             << "7.7137";
+    QTest::newRow("rounded up across the point") << 3635.00999 << 4 << "."
+                                                 << "3635.0100";
+    QTest::newRow("negative") << -15.2895076 << 4 << "."
+                              << "-15.2895";
+    QTest::newRow("a negative that rounds to zero") << -0.00001 << 4 << "."
+                                                    << "0.0000";
+    QTest::newRow("zeros added, the locale's comma") << 2.5 << 4 << ","
+                                                     << "2,5000";
+    QTest::newRow("no decimals, no separator") << 8.16 << 0 << ","
+                                               << "8";
+    QTest::newRow("decimals beyond a double's clamped") << 0.5 << 40 << "."
+                                                        << "0.50000000000000000";
+  }
+  void fixedDecimalText() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, separator);
+    QFETCH(QString, text);
+    QCOMPARE(
+        QString::fromStdString(core::FixedDecimalText(value, decimals, separator.toStdString())),
+        text);
   }
 
   // Row labels stand at whole rows, every one under the row it names; the whole view of more

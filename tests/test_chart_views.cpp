@@ -2,10 +2,14 @@
 // marks reduced per pixel column.
 
 #include <QChartView>
+#include <QGraphicsTextItem>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "app/channel_chart.h"
@@ -18,7 +22,23 @@
 namespace {
 
 constexpr int Pl1Temp = 12;
+constexpr int BatteryVoltage = 16;
 constexpr int PowerMngmt = 20;
+
+// The contrast of two colours as WCAG 2 defines it: (L1 + 0.05) / (L2 + 0.05) of their relative
+// luminances, the lighter one's first.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& colour) {
+    const auto linear = [](double channel) {
+      return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 // A table of `frames` frames of the sample log, every one stored.
 std::unique_ptr<core::FrameTable> SampleTable(int frames) {
@@ -81,6 +101,51 @@ class TestChartViews : public QObject {
     chart->ShowChannels(*SampleTable(rows), std::array{PowerMngmt});
     QCOMPARE(chart->RowCount(), rows);
     QCOMPARE(chart->RowsPerLabel(), rowsPerLabel);
+  }
+
+  // Every colour a value's text may have stands out from white and from the yellow of the
+  // charted channel's box: a contrast of at least 4.5 : 1 as WCAG 2 measures it.
+  void valueColoursContrast() {
+    const QColor plain = QLineEdit().palette().color(QPalette::Text);
+    const QList<QPair<QString, QColor>> colours{
+        {"plain", plain},
+        {"green", app::LevelColour(core::LimitLevel::Green)},
+        {"amber", app::LevelColour(core::LimitLevel::Amber)},
+        {"red", app::LevelColour(core::LimitLevel::Red)}};
+    for (const auto& [name, colour] : colours) {
+      for (const QColor& ground : {QColor(Qt::white), app::SelectionYellow}) {
+        const double contrast = Contrast(colour, ground);
+        QVERIFY2(contrast >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2: %3").arg(name, ground.name()).arg(contrast)));
+      }
+    }
+  }
+
+  // The axis numbers use the value boxes' decimal separator, and no digit grouping.
+  void axisNumbersInTheLocale() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto frames = SampleTable(8'000);
+    app::ChannelChart chart;
+    chart.resize(600, 260);
+    chart.ShowChannels(*frames, std::array{BatteryVoltage});
+    chart.show();
+    // Laid out and drawn, labels and all: the row labels' step follows the plot's width as laid
+    // out, which takes a second layout.
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    QApplication::processEvents();
+    chart.grab();
+    QLocale::setDefault(QLocale::c());
+    QStringList labels;
+    for (QGraphicsItem* item : chart.findChild<QChartView*>()->scene()->items()) {
+      if (const auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+        labels << text->toPlainText();
+      }
+    }
+    QVERIFY2(labels.contains("1001"), qPrintable(labels.join(' ')));  // 2,000 rows every 200
+    QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                         [](const QString& label) { return label.contains(','); }),
+             qPrintable(labels.join(' ')));
+    for (const QString& label : labels) QVERIFY2(!label.contains('.'), qPrintable(label));
   }
 
   // PL1 Temp over 20,000 sample frames has thousands of readings beyond its limits: each level

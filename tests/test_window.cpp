@@ -1136,7 +1136,13 @@ class TestWindow : public QObject {
     const auto statistics = [&window] {
       return window.Chart()->findChild<QLabel*>("chartStatistics")->text();
     };
+    const auto wholeStatistics = [&window] {
+      return window.Chart()->findChild<QLabel*>("chartStatistics")->toolTip();
+    };
+    // Two decimals more than the value boxes; every digit in the tooltip.
     QCOMPARE(statistics(),
+             QStringLiteral("min -0.0300 V (frame 6)    max 8.1600 V (frame 1)    mean 5.4300 V"));
+    QCOMPARE(wholeStatistics(),
              QStringLiteral("min -0.03 V (frame 6)    max 8.16 V (frame 1)    mean 5.43 V"));
 
     // A status channel: its NotInPage marker is plotted, but has no level and no place in the
@@ -1144,7 +1150,8 @@ class TestWindow : public QObject {
     window.Selector(20)->click();
     QCOMPARE(chart->PointDescription(1), QStringLiteral("Row 1, frame 1: 2 (amber)"));
     QCOMPARE(chart->PointDescription(2), QStringLiteral("Row 2, frame 2: -0.001"));
-    QCOMPARE(statistics(),
+    QCOMPARE(statistics(), QStringLiteral("min 1 (frame 6)    max 7 (frame 4)    mean 3.33"));
+    QCOMPARE(wholeStatistics(),
              QStringLiteral("min 1 (frame 6)    max 7 (frame 4)    mean 3.33333333333333"));
 
     // A channel without limits: no lines, no marks, no levels; its statistics all the same.
@@ -1191,9 +1198,8 @@ class TestWindow : public QObject {
 
     // The statistics, gathered beside the series over so many frames.
     const QString statistics = chart->findChild<QLabel*>("chartStatistics")->text();
-    QVERIFY2(
-        statistics.startsWith("min -15.2895076 C (frame 1)    max 3635.0099924 C (frame 30001)"),
-        qPrintable(statistics));
+    QVERIFY2(statistics.startsWith("min -15.2895 C (frame 1)    max 3635.0100 C (frame 30001)"),
+             qPrintable(statistics));
 
     // The row labels, numbers of six digits, each keep room for the number (Qt would cut them
     // short): a whole multiple of n / 20 rows apart, from row 1.

@@ -25,6 +25,7 @@
 #include "core/channel_statistics.h"
 #include "core/chart_export.h"
 #include "core/chart_points.h"
+#include "core/value_box_text.h"
 #include "core/value_text.h"
 
 namespace app {
@@ -113,34 +114,53 @@ void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const 
 void ChannelChart::ShowStatistics(const std::optional<core::ChannelStatistics>& gathered,
                                   std::span<const int> channels) {
   statisticsText_.clear();
+  statisticsWhole_.clear();
   if (gathered && !channels.empty()) {
     const int channel = channels.front();
     const core::ChannelStatistics& statistics = *gathered;
     if (const std::optional<double> mean = statistics.Mean()) {
       const std::string separator = LocaleDecimalSeparator();
       const QString unit = ChannelUnit(channel);
-      const auto shown = [&](const core::ChannelValue& value) {
-        QString text = QString::fromStdString(core::ValueText(value, separator));
+      // Two decimals more than the value boxes show; a whole reading stays whole. The tooltip
+      // holds every digit.
+      const int decimals = core::ValueBoxDecimals(channel) + 2;
+      const auto withUnit = [&](const std::string& number) {
+        QString text = QString::fromStdString(number);
         if (!unit.isEmpty()) text += QLatin1Char(' ') + unit;
         return text;
       };
-      statisticsText_ = QStringLiteral("min %1 (frame %2)    max %3 (frame %4)    mean %5")
-                            .arg(shown(statistics.Minimum()))
-                            .arg(statistics.MinimumFrame())
-                            .arg(shown(statistics.Maximum()))
-                            .arg(statistics.MaximumFrame())
-                            .arg(shown(*mean));
-      if (channels.size() > 1) {
-        statisticsText_ = QString::fromStdString(core::ChannelColumnName(channel)) +
-                          QStringLiteral(": ") + statisticsText_;
-      }
+      const auto rounded = [&](const core::ChannelValue& value) {
+        if (std::holds_alternative<double>(value)) {
+          return withUnit(core::FixedDecimalText(std::get<double>(value), decimals, separator));
+        }
+        return withUnit(core::ValueText(value, separator));
+      };
+      const auto whole = [&](const core::ChannelValue& value) {
+        return withUnit(core::ValueText(value, separator));
+      };
+      const QString form = QStringLiteral("min %1 (frame %2)    max %3 (frame %4)    mean %5");
+      const QString lead =
+          channels.size() > 1
+              ? QString::fromStdString(core::ChannelColumnName(channel)) + QStringLiteral(": ")
+              : QString();
+      statisticsText_ =
+          lead + form.arg(rounded(statistics.Minimum()))
+                     .arg(statistics.MinimumFrame())
+                     .arg(rounded(statistics.Maximum()))
+                     .arg(statistics.MaximumFrame())
+                     .arg(withUnit(core::FixedDecimalText(*mean, decimals, separator)));
+      statisticsWhole_ = lead + form.arg(whole(statistics.Minimum()))
+                                    .arg(statistics.MinimumFrame())
+                                    .arg(whole(statistics.Maximum()))
+                                    .arg(statistics.MaximumFrame())
+                                    .arg(whole(*mean));
     }
   }
   PlaceStatistics();
 }
 
 // The statistics stand in the row of the caption, right of it, above the plot so that they never
-// cover the curve; what does not fit is cut short, and the tooltip holds it whole.
+// cover the curve; what does not fit is cut short, and the tooltip holds them with every digit.
 void ChannelChart::PlaceStatistics() {
   const QFontMetrics captionMetrics(font());
   const int left = std::max(width() / 3, captionMetrics.horizontalAdvance(title()) + 24);
@@ -149,7 +169,7 @@ void ChannelChart::PlaceStatistics() {
   const QString shown =
       statistics_->fontMetrics().elidedText(statisticsText_, Qt::ElideRight, room);
   statistics_->setText(shown);
-  statistics_->setToolTip(shown == statisticsText_ ? QString() : statisticsText_);
+  statistics_->setToolTip(statisticsWhole_);
 }
 
 ChartAxis ChannelChart::Axis() const { return plot_->Axis(); }

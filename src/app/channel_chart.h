@@ -40,8 +40,10 @@ class ChannelChart : public QGroupBox {
   // caption names them, the points are their present values, each channel with its limits
   // (below) and the first with its statistics over the frames (GatherChannelStatistics): "min
   // <value> (frame <n>)    max <value> (frame <n>)    mean <value>", led by the channel's name
-  // when there are two, nothing without readings. The zoom is reset. A table without frames
-  // changes nothing at all.
+  // when there are two, nothing without readings; each value with two decimals more than the
+  // value boxes show (a whole reading as it is), and every digit in the tooltip. The axis
+  // numbers and these values use the value boxes' decimal separator. The zoom is reset. A table
+  // without frames changes nothing at all.
   void ShowChannels(const core::FrameTable& frames, std::span<const int> channels);
 
   // The limits of every channel, which ShowChannels draws for the channels it charts; none at
@@ -102,7 +104,8 @@ class ChannelChart : public QGroupBox {
 
   ChartPlot* plot_;
   QLabel* statistics_;
-  QString statisticsText_;  // whole, where the label may show it cut short
+  QString statisticsText_;   // whole, where the label may show it cut short
+  QString statisticsWhole_;  // with every digit of each value, for the tooltip
   core::LimitTable limits_{};
   QString logPath_;  // the log the chart was drawn from; empty for pasted frames
   QAction* rowsAxisAction_ = nullptr;

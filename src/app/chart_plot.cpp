@@ -96,11 +96,15 @@ ChartPlot::ChartPlot(QWidget* parent)
   chart->legend()->setAlignment(Qt::AlignTop);
   chart->setMargins(QMargins(4, 4, 4, 4));
   chart->setBackgroundRoundness(0);
+  // The axis numbers in the decimal separator of the value boxes (the locale is set with each
+  // chart).
+  chart->setLocalizeNumbers(true);
   chart->addAxis(rowAxis_, Qt::AlignBottom);
   chart->addAxis(busTimeAxis_, Qt::AlignBottom);
   chart->addAxis(valueAxes_[0], Qt::AlignLeft);
   chart->addAxis(valueAxes_[1], Qt::AlignRight);
-  rowAxis_->setLabelFormat(QStringLiteral("%d"));
+  // Whole rows; "%d" would give no labels at all once the numbers are localised.
+  rowAxis_->setLabelFormat(QStringLiteral("%.0f"));
   busTimeAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   busTimeAxis_->setVisible(false);
   valueAxes_[1]->setVisible(false);
@@ -184,6 +188,7 @@ void ChartPlot::ShowWholeView() {
 
 void ChartPlot::Rebuild() {
   QChart* chart = this->chart();
+  chart->setLocale(NumberLocale());
   rebuilding_ = true;
   ShowWholeView();
   chart->removeAllSeries();

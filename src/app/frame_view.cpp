@@ -32,8 +32,14 @@ void SetTextColour(QLineEdit* box, const QColor& colour) {
 
 }  // namespace
 
-// QLocale() is the system's locale unless a test sets another with QLocale::setDefault.
-std::string LocaleDecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
+QLocale NumberLocale() {
+  // QLocale() is the system's locale unless a test sets another with QLocale::setDefault.
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
+}
+
+std::string LocaleDecimalSeparator() { return NumberLocale().decimalPoint().toStdString(); }
 
 FrameView::FrameView(const core::FrameTable& frames, const FrameViewWidgets& widgets)
     : frames_(frames),

@@ -5,6 +5,7 @@
 // table and hands them over; the view reads the table and writes nothing but these widgets.
 
 #include <QColor>
+#include <QLocale>
 #include <QString>
 #include <array>
 #include <optional>
@@ -91,10 +92,14 @@ class FrameView {
   std::optional<int> shownFrame_;  // the frame number on show
 };
 
-// The decimal separator of the user's locale as Qt knows it, in UTF-8: the window's one source of
-// the separator, for the value boxes, the chart's tooltips and copied values, and the report it
-// writes. The window turns the core's texts back with QString::fromUtf8; on Linux, Qt's 8-bit
-// encoding for file contents is UTF-8 too, so the report holds the same bytes.
+// The locale the window writes its numbers in: the user's (QLocale(), which a test may set with
+// QLocale::setDefault), without digit grouping. The window's one source of the decimal separator.
+QLocale NumberLocale();
+
+// NumberLocale's decimal separator, in UTF-8: for the value boxes, the chart's tooltips,
+// statistics and copied values, and the report the window writes. The window turns the core's texts
+// back with QString::fromUtf8; on Linux, Qt's 8-bit encoding for file contents is UTF-8 too, so the
+// report holds the same bytes.
 std::string LocaleDecimalSeparator();
 
 }  // namespace app

@@ -61,7 +61,7 @@ constexpr QColor DarkGrey(64, 64, 64);
 constexpr QColor MidGrey(128, 128, 128);
 constexpr QColor Blue(0, 0, 255);
 constexpr QColor White(255, 255, 255);
-constexpr QColor LightYellow(255, 255, 192);
+constexpr QColor LightYellow = SelectionYellow;
 // The box of a channel added to the chart: a light tint of its line's violet.
 constexpr QColor LightViolet(236, 224, 245);
 

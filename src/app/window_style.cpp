@@ -79,7 +79,7 @@ QColor LevelColour(core::LimitLevel level) {
     case core::LimitLevel::Green:
       return {0, 128, 0};
     case core::LimitLevel::Amber:
-      return {200, 120, 0};
+      return {160, 90, 0};  // a dark amber: a light one reads badly on the yellow highlight
     case core::LimitLevel::Red:
       return {210, 0, 0};
   }

@@ -20,8 +20,11 @@ namespace app {
 
 inline constexpr QColor WindowGrey(224, 224, 224);
 
-// The colour of a reading's limit level: dark enough for a value's text on white and on the
-// light yellow of the chosen channel, and for the chart's lines and marks.
+// The light yellow behind the value box of the charted channel.
+inline constexpr QColor SelectionYellow(255, 255, 192);
+
+// The colour of a reading's limit level: dark enough for a value's text on white and on
+// SelectionYellow (a contrast of at least 4.5 : 1 on both), and for the chart's lines and marks.
 QColor LevelColour(core::LimitLevel level);
 
 // The sans-serif face of the controls (metric-compatible Liberation where installed, DejaVu

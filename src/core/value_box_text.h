@@ -30,4 +30,14 @@ struct ValueBoxUpdate {
 ValueBoxUpdate ValueBoxUpdateFor(int channel, const core::ChannelValue& value, bool showAll,
                                  std::string_view decimalSeparator);
 
+// The digits after the decimal separator that the value box of `channel` (0..28) shows for a
+// number: 2 for a calibrated channel, 0 for the others.
+int ValueBoxDecimals(int channel);
+
+// `value` rounded to the nearest number with `decimals` digits (0..17; others are clamped) after
+// `decimalSeparator`, as the value boxes write theirs: at least one digit before the separator,
+// no digit grouping, no separator for 0 decimals, a minus sign only when the rounded value is not
+// zero.
+std::string FixedDecimalText(double value, int decimals, std::string_view decimalSeparator);
+
 }  // namespace core
