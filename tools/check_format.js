@@ -5,11 +5,15 @@
 //   node check_format.js every-value-log OUT
 //     writes a log whose frames give every field of pages 0-3 every raw value it can hold, plus
 //     frames of pages 4-255 and a few frames the description does not cover;
-//   node check_format.js compare KSY KAITAI_DIR LOG CSV [LOG CSV ...]
+//   node check_format.js compare KSY KAITAI_DIR [--python PYTHON COMPILER_DIR] LOG CSV [LOG CSV..]
 //     KAITAI_DIR holds node_modules with the compiler, the runtime and the YAML reader; the
-//     compiled parser is written there. Exit status 1 on any disagreement, 2 on a usage error.
+//     compiled parser is written there. With --python the description is also compiled to Python
+//     by the compiler in COMPILER_DIR's node_modules, and run by PYTHON with its `kaitaistruct`
+//     runtime (check_format_python.py), and every log is compared along that route too. Exit
+//     status 1 on any disagreement, 2 on a usage error.
 'use strict';
 
+const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const {createRequire} = require('module');
@@ -31,21 +35,21 @@ function JsName(id) {
   return id.replace(/_([a-z0-9])/g, (match, c) => c.toUpperCase());
 }
 
-// The frame text of every line of a log, in order, cut as vantix-tlm cuts it: a line ends at CR LF
-// or a lone CR (a lone LF is an ordinary character); the frame text runs from the line's first
-// marker to its end.
+// The frame text of every line of a log, in order, cut as vantix-tlm cuts it: a line ends at
+// CR LF, a lone CR or a lone LF; the frame text runs from the line's first marker to its end.
 function FrameLines(bytes) {
   const text = bytes.toString('latin1');
   const frames = [];
+  const lineEnd = /\r\n|\r|\n/g;
   let lineNumber = 0;
   for (let start = 0; start < text.length;) {
-    let end = text.indexOf('\r', start);
-    if (end < 0) end = text.length;
+    lineEnd.lastIndex = start;
+    const found = lineEnd.exec(text);
+    const end = found ? found.index : text.length;
     ++lineNumber;
     const marker = text.indexOf(FrameMarker, start);
     if (marker >= 0 && marker < end) frames.push({lineNumber, text: text.slice(marker, end)});
-    start = end + 1;
-    if (text[start] === '\n') ++start;
+    start = found ? lineEnd.lastIndex : text.length;
   }
   return frames;
 }
@@ -87,7 +91,8 @@ function ChannelsByPage(ksy) {
             `${whereDescribed.get(channel)})`);
       }
       whereDescribed.set(channel, name);
-      entries.push({channel, label: match[1], id: name, property: JsName(id), calibrated});
+      entries.push(
+          {channel, label: match[1], id: name, field: id, property: JsName(id), calibrated});
     };
     for (const field of type.seq || []) add(field.id, field.doc, false);
     for (const [id, instance] of Object.entries(type.instances || {})) {
@@ -101,32 +106,92 @@ function ChannelsByPage(ksy) {
   return new Map(cases.map(([caseValue, typeName]) => [caseValue, entriesOfType.get(typeName)]));
 }
 
-async function CompileDescription(ksyPath, kaitaiDir) {
-  const requireThere = createRequire(path.resolve(kaitaiDir, 'check.js'));
-  const YAML = requireThere('yaml');
-  const compiler = requireThere('kaitai-struct-compiler');
-  let ksy;
-  try {
-    ksy = YAML.parse(fs.readFileSync(ksyPath, 'utf8'));
-  } catch (error) {
-    throw new CheckFailure(`${ksyPath}: not valid YAML: ${error.message}`);
-  }
+// The description compiled for `language` by the compiler in `compilerDir`'s node_modules, its
+// files written into `outDir`: {fileName: the main file's name, version: the compiler's}. The
+// compiler's package exports the compiler itself (0.11) or a class to make one of (0.10).
+async function Compile(ksy, ksyPath, language, compilerDir, outDir) {
+  const exported = createRequire(path.resolve(compilerDir, 'check.js'))('kaitai-struct-compiler');
+  const compiler = typeof exported === 'function' ? new exported() : exported;
   let files;
   try {
-    files = await compiler.compile('javascript', ksy, null, false);
+    files = await compiler.compile(language, ksy, null, false);
   } catch (error) {
     throw new CheckFailure(
         `${ksyPath}: the Kaitai Struct compiler ${compiler.version} refuses ` +
-        `it: ${error.message || error}`);
+        `it for ${language}: ${error.message || error}`);
   }
-  const moduleName = Object.keys(files)[0];
-  const modulePath = path.resolve(kaitaiDir, moduleName);
-  fs.writeFileSync(modulePath, files[moduleName]);
-  const parser = requireThere(modulePath);
-  const Parser = parser[path.basename(moduleName, '.js')];
+  for (const [name, text] of Object.entries(files)) {
+    fs.writeFileSync(path.resolve(outDir, name), text);
+  }
+  return {fileName: Object.keys(files)[0], version: compiler.version};
+}
+
+function ReadDescription(ksyPath, kaitaiDir) {
+  const YAML = createRequire(path.resolve(kaitaiDir, 'check.js'))('yaml');
+  try {
+    return YAML.parse(fs.readFileSync(ksyPath, 'utf8'));
+  } catch (error) {
+    throw new CheckFailure(`${ksyPath}: not valid YAML: ${error.message}`);
+  }
+}
+
+// A route decodes the bytes of many frames at once: for each, {error} or {busTime, dataPage,
+// ValueOf(entry)}.
+
+async function JavaScriptRoute(ksy, ksyPath, kaitaiDir) {
+  const compiled = await Compile(ksy, ksyPath, 'javascript', kaitaiDir, kaitaiDir);
+  const requireThere = createRequire(path.resolve(kaitaiDir, 'check.js'));
+  const parsers = requireThere(path.resolve(kaitaiDir, compiled.fileName));
+  const Parser = parsers[path.basename(compiled.fileName, '.js')];
   const KaitaiStream = requireThere('kaitai-struct/KaitaiStream');
-  console.log(`${ksyPath}: compiled with the Kaitai Struct compiler ${compiler.version}`);
-  return {ksy, Parser, KaitaiStream};
+  const DecodeAll = (frames) => frames.map((bytes) => {
+    try {
+      const decoded = new Parser(new KaitaiStream(new Uint8Array(bytes).buffer));
+      return {
+        busTime: decoded.busTime,
+        dataPage: decoded.dataPage,
+        ValueOf: (entry) => decoded.channels[entry.property],
+      };
+    } catch (error) {
+      return {error: error.message};
+    }
+  });
+  return {name: `JavaScript, compiler ${compiled.version}`, DecodeAll};
+}
+
+// The parser class that the compiler makes of the description: its id in UpperCamelCase.
+function ClassName(ksy) {
+  return String(ksy.meta.id).replace(/(?:^|_)([a-z0-9])/g, (match, c) => c.toUpperCase());
+}
+
+async function PythonRoute(ksy, ksyPath, python, compilerDir, byPage) {
+  const outDir = path.resolve(compilerDir, 'python');
+  fs.mkdirSync(outDir, {recursive: true});
+  const compiled = await Compile(ksy, ksyPath, 'python', compilerDir, outDir);
+  const fields = [...new Set([...byPage.values()].flat().map((entry) => entry.field))];
+  const script = path.resolve(__dirname, 'check_format_python.py');
+  const route = {name: `Python, compiler ${compiled.version}`};
+  route.DecodeAll = (frames) => {
+    if (frames.length === 0) return [];
+    const run = childProcess.spawnSync(
+        python, [script, path.resolve(outDir, compiled.fileName), ClassName(ksy), ...fields], {
+          input: frames.map((bytes) => bytes.toString('hex')).join('\n') + '\n',
+          encoding: 'utf8',
+          maxBuffer: 1 << 30,
+        });
+    if (run.error || run.status !== 0) {
+      throw new CheckFailure(
+          `${python} ${script} failed: ${run.error ? run.error.message : run.stderr.trim()}`);
+    }
+    const [runtime, ...decoded] = run.stdout.trimEnd().split('\n').map((line) => JSON.parse(line));
+    route.name = `Python, compiler ${compiled.version}, kaitaistruct ${runtime.runtime}`;
+    return decoded.map((result) => {
+      if (!Array.isArray(result)) return result;
+      const [busTime, dataPage, values] = result;
+      return {busTime, dataPage, ValueOf: (entry) => values[entry.field]};
+    });
+  };
+  return route;
 }
 
 // The CSV's rows as arrays of cells, heading first.
@@ -172,10 +237,10 @@ function Describe(value) {
   return value === undefined || value === null ? 'nothing' : value;
 }
 
-function CompareLog(logPath, csvPath, described) {
+function CompareLog(logPath, csvPath, byPage, route) {
   const frames = FrameLines(fs.readFileSync(logPath));
   const rows = CsvRows(csvPath);
-  CheckHeading(rows[0], described.byPage, csvPath);
+  CheckHeading(rows[0], byPage, csvPath);
   if (rows.length - 1 !== frames.length) {
     throw new CheckFailure(
         `${logPath}: ${frames.length} frame lines, but vantix-tlm wrote ` +
@@ -188,13 +253,14 @@ function CompareLog(logPath, csvPath, described) {
     if (++mismatchCount <= MismatchesShown) mismatches.push(text);
   };
   let compared = 0;
-  let skipped = 0;
+  const covered = [];
   frames.forEach((frame, index) => {
     const bytes = FrameBytes(frame.text);
-    if (!bytes) {
-      ++skipped;
-      return;
-    }
+    if (bytes) covered.push({frame, index, bytes});
+  });
+  const skipped = frames.length - covered.length;
+  const results = route.DecodeAll(covered.map(({bytes}) => bytes));
+  covered.forEach(({frame, index}, at) => {
     const cells = rows[index + 1];
     const where = `${logPath} line ${frame.lineNumber} (frame ${index + 1})`;
     const differ = (what, value, cell) => mismatch(
@@ -205,11 +271,9 @@ function CompareLog(logPath, csvPath, described) {
       return;
     }
     ++compared;
-    let decoded;
-    try {
-      decoded = new described.Parser(new described.KaitaiStream(new Uint8Array(bytes).buffer));
-    } catch (error) {
-      mismatch(`${where}: the description cannot read the frame: ${error.message}`);
+    const decoded = results[at];
+    if (decoded.error !== undefined) {
+      mismatch(`${where}: the description cannot read the frame: ${decoded.error}`);
       return;
     }
     if (!SameInteger(decoded.busTime, cells[1])) differ('bus time', decoded.busTime, cells[1]);
@@ -217,12 +281,11 @@ function CompareLog(logPath, csvPath, described) {
     // The decoder marks the two status channels of pages other than 0 as not in the page, and the
     // CSV writes that mark, like every channel the page does not carry, as an empty cell: a
     // channel the description does not give for this page must be empty in the CSV.
-    const entries =
-        described.byPage.get(String(decoded.dataPage)) || described.byPage.get('_') || [];
+    const entries = byPage.get(String(decoded.dataPage)) || byPage.get('_') || [];
     const carried = new Set();
     for (const entry of entries) {
       carried.add(entry.channel);
-      const value = decoded.channels[entry.property];
+      const value = decoded.ValueOf(entry);
       const cell = cells[FirstChannelColumn + entry.channel];
       const same = entry.calibrated ? SameTo15Digits(value, cell) : SameInteger(value, cell);
       if (!same) differ(`${entry.label} (channel ${entry.channel}, ${entry.id})`, value, cell);
@@ -238,20 +301,29 @@ function CompareLog(logPath, csvPath, described) {
 }
 
 async function Compare(args) {
-  const [ksyPath, kaitaiDir, ...logs] = args;
-  if (!ksyPath || !kaitaiDir || logs.length === 0 || logs.length % 2 !== 0) return Usage();
-  const compiled = await CompileDescription(ksyPath, kaitaiDir);
-  const described = {...compiled, byPage: ChannelsByPage(compiled.ksy)};
+  const [ksyPath, kaitaiDir, ...rest] = args;
+  const python = rest[0] === '--python' ? rest.slice(1, 3) : null;
+  const logs = python ? rest.slice(3) : rest;
+  if (!ksyPath || !kaitaiDir || (python && python.length !== 2) || logs.length === 0 ||
+      logs.length % 2 !== 0) {
+    return Usage();
+  }
+  const ksy = ReadDescription(ksyPath, kaitaiDir);
+  const byPage = ChannelsByPage(ksy);
+  const routes = [await JavaScriptRoute(ksy, ksyPath, kaitaiDir)];
+  if (python) routes.push(await PythonRoute(ksy, ksyPath, python[0], python[1], byPage));
   const mismatches = [];
   let mismatchCount = 0;
-  for (let i = 0; i < logs.length; i += 2) {
-    const result = CompareLog(logs[i], logs[i + 1], described);
-    console.log(
-        `${logs[i]}: ${result.frames} frames, ${result.compared} compared, ` +
-        `${result.skipped} skipped as short or not hexadecimal, ` +
-        `${result.mismatchCount} disagreements`);
-    mismatches.push(...result.mismatches);
-    mismatchCount += result.mismatchCount;
+  for (const route of routes) {
+    for (let i = 0; i < logs.length; i += 2) {
+      const result = CompareLog(logs[i], logs[i + 1], byPage, route);
+      console.log(
+          `${logs[i]} (${route.name}): ${result.frames} frames, ${result.compared} compared, ` +
+          `${result.skipped} skipped as short or not hexadecimal, ` +
+          `${result.mismatchCount} disagreements`);
+      mismatches.push(...result.mismatches.map((text) => `${route.name}: ${text}`));
+      mismatchCount += result.mismatchCount;
+    }
   }
   if (mismatchCount === 0) return 0;
   console.error(`The description and vantix-tlm disagree ${mismatchCount} times; the first:`);
@@ -300,7 +372,8 @@ function WriteEveryValueLog(outPath) {
 function Usage() {
   console.error(
       'usage: node check_format.js every-value-log OUT\n' +
-      '       node check_format.js compare KSY KAITAI_DIR LOG CSV [LOG CSV ...]');
+      '       node check_format.js compare KSY KAITAI_DIR [--python PYTHON COMPILER_DIR] ' +
+      'LOG CSV [LOG CSV ...]');
   return 2;
 }
 
