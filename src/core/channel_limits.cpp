@@ -265,9 +265,11 @@ LimitsResult ParseLimits(std::string_view bytes, const std::string& path) {
   int number = 0;
   ForEachLine(text, [&](std::string_view line) {
     ++number;
-    const auto refuse = [&](LimitsProblemKind kind, std::string reason) {
+    // A problem beyond the kept ones is only counted: its reason, never shown, is not made (a
+    // wrong file given as limits has a problem on each of its lines).
+    const auto refuse = [&](LimitsProblemKind kind, const auto& reason) {
       if (++result.ProblemCount <= LimitsProblemsKept) {
-        result.Problems.push_back({kind, path, number, std::move(reason)});
+        result.Problems.push_back({kind, path, number, reason()});
       }
     };
     line = Trim(line);
@@ -277,16 +279,17 @@ LimitsResult ParseLimits(std::string_view bytes, const std::string& path) {
     if (std::exchange(firstEntry, false) && StartsWithWordChannel(badCells ? line : cells[0])) {
       return;
     }
-    if (badCells) return refuse(LimitsProblemKind::BadCells, *badCells);
+    if (badCells) return refuse(LimitsProblemKind::BadCells, [&] { return *badCells; });
     if (cells.size() > 5) {
-      return refuse(LimitsProblemKind::BadCells,
-                    std::to_string(cells.size()) +
-                        " cells; a line holds at most 5: "
-                        "CHANNEL,RED_LOW,AMBER_LOW,AMBER_HIGH,RED_HIGH");
+      return refuse(LimitsProblemKind::BadCells, [&] {
+        return std::to_string(cells.size()) +
+               " cells; a line holds at most 5: CHANNEL,RED_LOW,AMBER_LOW,AMBER_HIGH,RED_HIGH";
+      });
     }
     const int channel = ChannelNamed(names, cells[0]);
     if (channel < 0) {
-      return refuse(LimitsProblemKind::UnknownChannel, UnknownChannelReason(names, cells[0]));
+      return refuse(LimitsProblemKind::UnknownChannel,
+                    [&] { return UnknownChannelReason(names, cells[0]); });
     }
 
     std::array<std::optional<double>, 4> bounds;
@@ -294,7 +297,7 @@ LimitsResult ParseLimits(std::string_view bytes, const std::string& path) {
       if (cells[i + 1].empty()) continue;
       double bound = 0;
       if (auto reason = ParseBound(cells[i + 1], BoundHeadings[i], bound)) {
-        return refuse(LimitsProblemKind::BadNumber, *reason);
+        return refuse(LimitsProblemKind::BadNumber, [&] { return *reason; });
       }
       bounds[i] = bound;
     }
@@ -303,19 +306,20 @@ LimitsResult ParseLimits(std::string_view bytes, const std::string& path) {
     for (std::size_t i = 0; i < bounds.size(); ++i) {
       if (!bounds[i]) continue;
       if (previous && *bounds[*previous] > *bounds[i]) {
-        return refuse(LimitsProblemKind::OutOfOrder,
-                      std::string(BoundHeadings[*previous]) + " " + cells[*previous + 1] +
-                          " is above " + std::string(BoundHeadings[i]) + " " + cells[i + 1] +
-                          "; bounds must rise: RED_LOW <= AMBER_LOW <= AMBER_HIGH <= RED_HIGH");
+        return refuse(LimitsProblemKind::OutOfOrder, [&] {
+          return std::string(BoundHeadings[*previous]) + " " + cells[*previous + 1] + " is above " +
+                 std::string(BoundHeadings[i]) + " " + cells[i + 1] +
+                 "; bounds must rise: RED_LOW <= AMBER_LOW <= AMBER_HIGH <= RED_HIGH";
+        });
       }
       previous = i;
     }
 
     int& listed = listedOnLine[static_cast<std::size_t>(channel)];
     if (listed != 0) {
-      return refuse(
-          LimitsProblemKind::ListedTwice,
-          Quoted(cells[0]) + " is listed twice (first on line " + std::to_string(listed) + ")");
+      return refuse(LimitsProblemKind::ListedTwice, [&] {
+        return Quoted(cells[0]) + " is listed twice (first on line " + std::to_string(listed) + ")";
+      });
     }
     listed = number;
     result.Limits[static_cast<std::size_t>(channel)] =
