@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/frame_decoder.h"
 
@@ -20,21 +20,28 @@ using FrameKey = std::array<char, core::DecodedFrameBytes>;
 FrameKey KeyOfBytes(std::string_view bytes);
 
 // The archive's frames by identity, so that an import asks SQLite nothing to tell a new frame from
-// a known one: a table lookup per frame keeps a million frames within a second or two, and the
-// archive needs no index beside its rows. Costs about 60 bytes of memory a frame.
+// a known one, and the archive needs no index beside its rows (an index on 17 bytes would make it
+// half as large again). One flat table with open addressing: a lookup is about one cache miss,
+// where a node-based map costs several and an allocation per frame. About 64 bytes a frame.
 class FrameKeys {
  public:
-  // The id of the frame with identity `key`, or nothing.
+  // The id (1 or more) of the frame with identity `key`, or nothing.
   std::optional<std::int64_t> Find(const FrameKey& key) const;
+  // Adds a frame the table does not hold yet; `id` is 1 or more.
   void Add(const FrameKey& key, std::int64_t id);
-  void Clear() { ids_.clear(); }
-  std::size_t Size() const { return ids_.size(); }
+  void Clear();
+  std::size_t Size() const { return size_; }
 
  private:
-  struct KeyHash {
-    std::size_t operator()(const FrameKey& key) const noexcept;
+  struct Slot {
+    FrameKey Key{};
+    std::int64_t Id = 0;  // 0: empty
   };
-  std::unordered_map<FrameKey, std::int64_t, KeyHash> ids_;
+  std::size_t SlotOf(const FrameKey& key) const;
+  void Grow();
+
+  std::vector<Slot> slots_;  // a power of two of them, at most half full
+  std::size_t size_ = 0;
 };
 
 }  // namespace archive
