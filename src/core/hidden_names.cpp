@@ -137,28 +137,25 @@ bool IsLeftover(const struct stat& status) {
 // Removes the entry `name` of the open folder `folder` when it is a leftover (see
 // RemoveLeftoverHiddenNames). It is looked at before it is opened, since opening a device may
 // already do something, and again through the descriptor, which the lock needs.
-bool RemoveIfLeftover(int folder, const char* name) {
+void RemoveLeftover(int folder, const char* name) {
   struct stat named {};
-  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !IsLeftover(named)) {
-    return false;
-  }
+  if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !IsLeftover(named)) return;
   constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int file = ::openat(folder, name, O_RDONLY | Flags);
   if (file < 0 && errno == EACCES) file = ::openat(folder, name, O_WRONLY | Flags);  // mode 0200
-  if (file < 0) return false;
+  if (file < 0) return;
   struct stat opened {};
-  bool removed = false;
   // The lock is taken only when no writer holds it; it is dropped with the descriptor.
   if (::fstat(file, &opened) == 0 && IsLeftover(opened) && opened.st_dev == named.st_dev &&
       opened.st_ino == named.st_ino && ::flock(file, LOCK_EX | LOCK_NB) == 0) {
     struct stat now {};
     // The name may have been given to another file since it was looked at.
-    removed = ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-              now.st_dev == opened.st_dev && now.st_ino == opened.st_ino &&
-              ::unlinkat(folder, name, 0) == 0;
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == opened.st_dev &&
+        now.st_ino == opened.st_ino) {
+      ::unlinkat(folder, name, 0);
+    }
   }
   ::close(file);
-  return removed;
 }
 
 }  // namespace
@@ -186,20 +183,15 @@ void MarkAsBeingWritten(int descriptor) {
   static_cast<void>(::flock(descriptor, LOCK_EX | LOCK_NB));
 }
 
-int RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalName) {
+void RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalName) {
   const std::string prefix = HiddenNamePrefix(finalName);
   const std::string folderPath = folder.empty() ? std::string(".") : std::string(folder);
   DIR* listing = ::opendir(folderPath.c_str());
-  if (listing == nullptr) return 0;
-  int removed = 0;
+  if (listing == nullptr) return;
   while (const dirent* entry = ::readdir(listing)) {
-    if (IsHiddenNameWith(entry->d_name, prefix) &&
-        RemoveIfLeftover(::dirfd(listing), entry->d_name)) {
-      ++removed;
-    }
+    if (IsHiddenNameWith(entry->d_name, prefix)) RemoveLeftover(::dirfd(listing), entry->d_name);
   }
   ::closedir(listing);
-  return removed;
 }
 
 }  // namespace core

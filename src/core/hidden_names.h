@@ -44,7 +44,7 @@ void MarkAsBeingWritten(int descriptor);
 //   with no other name (one link);
 // - no process is writing it: it is not marked by MarkAsBeingWritten through a descriptor that
 //   is still open.
-// Returns the number of entries removed; a folder that cannot be read gives 0.
-int RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalName);
+// A folder that cannot be read is left as it is.
+void RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalName);
 
 }  // namespace core
