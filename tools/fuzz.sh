@@ -10,11 +10,10 @@ seconds=${1:?usage: tools/fuzz.sh SECONDS}
 jobs=${FUZZ_JOBS:-1}
 
 source tools/build-env.sh
-VANTIX_PACKAGES=(build-essential cmake clang libclang-rt-14-dev)
+VANTIX_PACKAGES=(build-essential cmake ccache clang libclang-rt-14-dev)
 vantix_install_packages
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVANTIX_FUZZ=ON -DVANTIX_BUILD_UI=OFF -DBUILD_TESTING=OFF -DVANTIX_BUILD_BENCHMARKS=OFF \
-  >/dev/null
+vantix_configure build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVANTIX_FUZZ=ON -DVANTIX_BUILD_UI=OFF -DBUILD_TESTING=OFF -DVANTIX_BUILD_BENCHMARKS=OFF
 cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
 
 targets=(fuzz_decode_frame fuzz_load_log fuzz_settings fuzz_names fuzz_limits)
