@@ -99,30 +99,34 @@ void Declare(CLI::App& tool, Arguments& arguments) {
   tool.footer(ExitStatus);
   tool.require_subcommand(1);
 
-  Arguments& a = arguments;
   CLI::App& csv = AddCommand(
       tool, "csv",
       "one CSV row per frame: frame number, bus time, data page and the 29 channel values "
       "(empty where the frame carries none)",
-      a, [&a] { return cli::RunCsvCommand(a.Log, a.Out, a.Follow); });
-  AddFollow(csv, a);
+      arguments,
+      [&arguments] { return cli::RunCsvCommand(arguments.Log, arguments.Out, arguments.Follow); });
+  AddFollow(csv, arguments);
 
   CLI::App& report = AddCommand(
       tool, "report",
       "the readable report: a block per frame with six channels of its data page, the locale's "
       "decimal separator; written to LOG's name up to its first \".\" plus \".tlm\", in LOG's "
       "folder",
-      a, [&a] { return cli::RunReportCommand(a.Log, a.Out, a.Follow); });
-  AddFollow(report, a);
+      arguments, [&arguments] {
+        return cli::RunReportCommand(arguments.Log, arguments.Out, arguments.Follow);
+      });
+  AddFollow(report, arguments);
 
   CLI::App& check = AddCommand(
       tool, "check",
       "a CSV row for every value outside its limits in the limits file FILE "
       "(frame,bus_time,channel,value,level,bound), a tally on standard error; exit status 3 "
       "when any value is outside",
-      a, [&a] { return cli::RunCheckCommand(a.Log, a.Limits, a.Out); });
+      arguments, [&arguments] {
+        return cli::RunCheckCommand(arguments.Log, arguments.Limits, arguments.Out);
+      });
   check
-      .add_option("--limits", a.Limits,
+      .add_option("--limits", arguments.Limits,
                   "the limits file: CHANNEL,RED_LOW,AMBER_LOW,AMBER_HIGH,RED_HIGH a line, "
                   "CHANNEL as in the csv heading, an empty cell for no bound, \"#\" for a "
                   "comment line")
@@ -133,7 +137,8 @@ void Declare(CLI::App& tool, Arguments& arguments) {
   AddCommand(tool, "stats",
              "a CSV row per channel: how many frames carry it, its smallest and largest value "
              "with the first frame holding each, its mean",
-             a, [&a] { return cli::RunStatsCommand(a.Log, a.Out); });
+             arguments,
+             [&arguments] { return cli::RunStatsCommand(arguments.Log, arguments.Out); });
 
   CLI::App& archive = *tool.add_subcommand(
       "archive",
@@ -141,13 +146,16 @@ void Declare(CLI::App& tool, Arguments& arguments) {
       "once: a frame heard again counts one reception more. One line per LOG on standard "
       "output, \"LOG: N new frames, M already in the archive\"; each LOG goes in whole or not "
       "at all. docs/archive.md describes the archive's tables");
-  archive.callback([&a] {
-    if (a.Follow && a.Logs.size() > 1) throw CLI::ValidationError("--follow follows one LOG");
-    a.Run = [&a] { return cli::RunArchiveCommand(a.Archive, a.Logs, a.Follow); };
+  archive.callback([&arguments] {
+    if (arguments.Follow && arguments.Logs.size() > 1)
+      throw CLI::ValidationError("--follow follows one LOG");
+    arguments.Run = [&arguments] {
+      return cli::RunArchiveCommand(arguments.Archive, arguments.Logs, arguments.Follow);
+    };
   });
-  archive.add_option("DB", a.Archive)->required()->check(NotEmpty);
-  archive.add_option("LOG", a.Logs)->required()->check(NotEmpty);
-  archive.add_flag("--follow", a.Follow,
+  archive.add_option("DB", arguments.Archive)->required()->check(NotEmpty);
+  archive.add_option("LOG", arguments.Logs)->required()->check(NotEmpty);
+  archive.add_flag("--follow", arguments.Follow,
                    "import the one LOG as it grows: what it holds, then the lines another "
                    "program appends, each batch committed within a second, until SIGINT or "
                    "SIGTERM (Ctrl-C) ends the run with status 0 and the line of counts");
