@@ -1027,8 +1027,9 @@ class TestCli : public QObject {
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.startsWith("Usage: vantix-tlm csv LOG [-o OUT] [--follow]\n"));
     QVERIFY(help.out.contains("\n       vantix-tlm report LOG [-o OUT] [--follow]\n"));
-    QVERIFY(help.out.contains(
-        "\n  --follow   (csv, report, archive) go on when the end of LOG is reached"));
+    // An option of two meanings is listed with each, naming the commands that take it so.
+    QVERIFY(help.out.contains("\n  --follow   (csv, report) go on when the end of LOG is reached"));
+    QVERIFY(help.out.contains("\n  --follow   (archive) import the one LOG as it grows"));
     QVERIFY(help.out.contains("\n       vantix-tlm check LOG --limits FILE [-o OUT]\n"));
     QVERIFY(help.out.contains("\n       vantix-tlm stats LOG [-o OUT]\n"));
     QVERIFY(help.out.contains("\n       vantix-tlm archive DB LOG... [--follow]\n"));

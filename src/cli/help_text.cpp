@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -117,29 +118,32 @@ std::string CommandUsage(const CLI::App& command) {
 }
 
 // The options `app`'s help lists: its commands' options, each once, then its own, --help last.
+// An option that means something else in another command ("--follow" of archive) is listed again
+// with that meaning, each entry naming its commands unless every command takes it so.
 std::string OptionList(const CLI::App& app) {
   std::string list;
   std::vector<const CLI::App*> commands = Commands(app);
   if (commands.empty()) commands.push_back(&app);
-  std::vector<std::string> listed;
+  std::vector<std::pair<std::string, std::string>> listed;  // names and description
   for (const CLI::App* command : commands) {
     for (const CLI::Option* option : Arguments(*command)) {
-      const std::string names = OptionNames(*option);
+      const std::pair entry(OptionNames(*option), option->get_description());
       if (option->get_positional() ||
-          std::find(listed.begin(), listed.end(), names) != listed.end()) {
+          std::find(listed.begin(), listed.end(), entry) != listed.end()) {
         continue;
       }
-      listed.push_back(names);
+      listed.push_back(entry);
       std::string takers;
       std::size_t takerCount = 0;
       for (const CLI::App* taker : commands) {
-        if (taker->get_option_no_throw(option->get_name()) == nullptr) continue;
+        const CLI::Option* same = taker->get_option_no_throw(option->get_name());
+        if (same == nullptr || same->get_description() != entry.second) continue;
         takers += (takers.empty() ? "" : ", ") + taker->get_name();
         ++takerCount;
       }
-      list += Entry(names, takerCount == commands.size()
-                               ? option->get_description()
-                               : "(" + takers + ") " + option->get_description());
+      list +=
+          Entry(entry.first,
+                takerCount == commands.size() ? entry.second : "(" + takers + ") " + entry.second);
     }
   }
   if (commands.front() != &app) {

@@ -19,8 +19,8 @@ std::string UsageText(const CLI::App& app);
 
 // The full help of `app`: its usage lines, its description, its commands with their descriptions,
 // then every option with its description, and its footer. The tool's help lists the options of
-// all its commands, each once, with the commands that take it in parentheses unless every command
-// does. Text is wrapped to 79 columns.
+// all its commands, each once for each meaning it has, with the commands that take it so in
+// parentheses unless every command does. Text is wrapped to 79 columns.
 std::string HelpText(const CLI::App& app);
 
 }  // namespace cli
