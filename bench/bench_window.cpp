@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -19,11 +20,21 @@
 #include <string>
 
 #include "app/channel_chart.h"
+#include "app/loaded_log.h"
 #include "app/main_window.h"
 #include "core/frame_table.h"
 #include "tools/sample_log.h"
 
 namespace {
+
+// Opens `path` as the "Open Text File" command does and waits for the load, which runs on a worker
+// thread, to end.
+void OpenAndWait(app::MainWindow& window, const QString& path) {
+  QEventLoop waiting;
+  QObject::connect(&window.Log(), &app::LoadedLog::loadEnded, &waiting, &QEventLoop::quit);
+  window.OpenChosenLogFile(path);
+  if (window.Log().Loading()) waiting.exec();
+}
 
 constexpr std::int64_t FullTable = core::DefaultFrameLimit;
 
@@ -89,7 +100,7 @@ void BM_OpenLog999(benchmark::State& state) {
   Window window;
   window.main.show();
   for (auto _ : state) {
-    window.main.OpenChosenLogFile(path);
+    OpenAndWait(window.main, path);
   }
   state.counters["frames"] = window.main.Frames().Count();
   state.counters["report_bytes"] =
@@ -139,7 +150,7 @@ void BM_OpenLogMillion(benchmark::State& state) {
   const QString path = TheMillionLog().path;
   UnlimitedWindow window;
   for (auto _ : state) {
-    window.main->OpenChosenLogFile(path);
+    OpenAndWait(*window.main, path);
     window.main->repaint();
   }
   state.counters["frames"] = window.main->Frames().Count();
@@ -152,7 +163,7 @@ BENCHMARK(BM_OpenLogMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 250,000 points) and channel 20 (a point in every frame).
 void BM_ShowChartMillion(benchmark::State& state) {
   UnlimitedWindow window;
-  window.main->OpenChosenLogFile(TheMillionLog().path);
+  OpenAndWait(*window.main, TheMillionLog().path);
   app::ChannelChart& chart = window.Chart();
   QChartView& plot = *chart.findChild<QChartView*>();
   const auto channel = static_cast<int>(state.range(0));
@@ -222,7 +233,7 @@ BENCHMARK(BM_ShowChartMillionLimits)
 // log and its values shown.
 void BM_BrowseMillion(benchmark::State& state) {
   UnlimitedWindow window;
-  window.main->OpenChosenLogFile(TheMillionLog().path);
+  OpenAndWait(*window.main, TheMillionLog().path);
   auto& browser = *window.main->findChild<QScrollBar*>("frameBrowser");
   int position = 1;
   for (auto _ : state) {

@@ -107,8 +107,11 @@ class Window {
     const QString path = logFolder_.filePath(name);
     WriteAll(path, bytes);
     main_->OpenChosenLogFile(path);
+    Settle();
     return path;
   }
+  // Waits until the log load under way, if any, has ended: it runs on a worker thread.
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!main_->Log().Loading(), 20000); }
   QString LogFolder() const { return logFolder_.path(); }
 
  private:
@@ -322,7 +325,10 @@ class TestChartWindow : public QObject {
       if (QByteArray(load) == "paste box") {
         window.Child<QPlainTextEdit>("pasteBox")->setPlainText(QString::fromLatin1(LongLog(4)));
       }
-      if (QByteArray(load) == "reload") window.Child<QAction>("reloadAction")->trigger();
+      if (QByteArray(load) == "reload") {
+        window.Child<QAction>("reloadAction")->trigger();
+        window.Settle();
+      }
       QCOMPARE(window.Chart()->title(), caption);
       QCOMPARE(charted(), expected);
       for (int channel = 0; channel < core::ChannelCount; ++channel) {
@@ -572,6 +578,7 @@ class TestChartWindow : public QObject {
 
     // An entry that is there opens it, as File > Open would.
     entry(again, opened[0])->trigger();
+    again.Settle();
     QCOMPARE(again.Main().windowTitle(), QStringLiteral("log12.kss — VANTIX Telemetry Decoder"));
     QCOMPARE(again.Main().Frames().Count(), 2);
     again.Child<QAction>("clearRecentAction")->trigger();

@@ -94,6 +94,7 @@ class TestHostile : public QObject {
     QTemporaryDir programFolder;
     app::MainWindow window(programFolder.path());
     window.OpenChosenLogFile(log);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Log().Loading(), 20000);  // it loads on a worker thread
     QVERIFY(messages_.isEmpty());
     QCOMPARE(window.Frames().Count(), frames);
     QCOMPARE(window.findChild<QLineEdit*>("frameCounter")->text(),

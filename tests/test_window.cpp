@@ -29,9 +29,10 @@
 #include <memory>
 
 #include "app/channel_chart.h"
+#include "app/channel_panel.h"
 #include "app/desktop.h"
-#include "app/frame_sources.h"
 #include "app/info_window.h"
+#include "app/loaded_log.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
 #include "core/channels.h"
@@ -102,7 +103,12 @@ class Window {
   QLabel* Unit(int channel) const { return Child<QLabel>("unit" + QString::number(channel)); }
   app::ChannelChart* Chart() const { return Child<app::ChannelChart>("chart"); }
 
-  void Open(const QString& log) { main_->OpenChosenLogFile(log); }
+  void Open(const QString& log) {
+    main_->OpenChosenLogFile(log);
+    Settle();
+  }
+  // Waits until the log load under way, if any, has ended: it runs on a worker thread.
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!main_->Log().Loading(), 20000); }
   void Browse(int position) { Child<QScrollBar>("frameBrowser")->setValue(position); }
 
   QStringList ValueTexts() const {
@@ -226,6 +232,9 @@ int ChannelOf(const QWidget* control) {
 
 }  // namespace
 
+// What cancels a load in cancelledLoadKeepsNothing.
+enum class CancelledBy : std::uint8_t { Button, EscInTheDialog, EscInTheWindow };
+
 class TestWindow : public QObject {
   Q_OBJECT
 
@@ -289,16 +298,18 @@ class TestWindow : public QObject {
 
   // Every control of a channel row lies inside its group, and every group inside the client area.
   // A unit stands at the end of its row (Payload Curr's apart), except the five without text that
-  // lie out of sight: below their group's lower edge or on the window outside the client area.
+  // lie out of sight: below their group's lower edge or on the panel outside the client area.
   void channelRowsLieInsideTheirGroups() {
     Window window;
     auto* client = window.Child<QWidget>("clientArea");
+    auto* panel = window.Child<QWidget>("channelPanel");
+    QVERIFY(client->rect().contains(panel->geometry()));
     QList<int> unitsOutOfSight;
     for (int i = 0; i < core::ChannelCount; ++i) {
       const QByteArray channel = "channel " + QByteArray::number(i);
       auto* group = qobject_cast<QGroupBox*>(window.Selector(i)->parentWidget());
       QVERIFY2(group != nullptr, channel);
-      QVERIFY2(client->rect().contains(group->geometry()), channel);
+      QVERIFY2(panel->rect().contains(group->geometry()), channel);
       for (QWidget* control : std::initializer_list<QWidget*>{
                window.Selector(i), window.ChannelName(i), window.ValueBox(i)}) {
         QCOMPARE(control->parentWidget(), group);
@@ -314,13 +325,13 @@ class TestWindow : public QObject {
         continue;
       }
       QVERIFY2(unit->text().isEmpty(), channel);  // no unit text is lost
-      QVERIFY2(unitParent == group || unitParent == client, channel);
+      QVERIFY2(unitParent == group || unitParent == panel, channel);
       QVERIFY2(!unitParent->rect().intersects(unit->geometry()), channel);
       unitsOutOfSight << i;
     }
     QCOMPARE(unitsOutOfSight, (QList<int>{20, 24, 25, 26, 28}));
-    QCOMPARE(window.Unit(20)->parentWidget(), client);
-    QCOMPARE(window.Unit(28)->parentWidget(), client);
+    QCOMPARE(window.Unit(20)->parentWidget(), panel);
+    QCOMPARE(window.Unit(28)->parentWidget(), panel);
   }
 
   // A row's controls share one top; in the groups of four rows the rows are 16 pixels apart, and
@@ -457,6 +468,7 @@ class TestWindow : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window.Main(), &drop);
+    window.Settle();
     QCOMPARE(window.Main().Frames().Count(), 6);
     QCOMPARE(window.Main().Frames().LogPath(), BrowseLog.toStdString());
     QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
@@ -642,6 +654,7 @@ class TestWindow : public QObject {
     const QString path = QDir(dir.path()).filePath(name);
     desktop_.chosenFile = path;
     window.Action("openAction")->trigger();
+    window.Settle();
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY2(desktop_.messages[0].contains(QString(message).replace("<path>", path)),
              qPrintable(desktop_.messages[0]));
@@ -654,12 +667,13 @@ class TestWindow : public QObject {
   // A long load shows its progress and can be cancelled, with the button or Esc. Nothing of it
   // stays: the frames, the log path, the view and the report are those of before.
   void cancelledLoadKeepsNothing_data() {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("the Cancel button") << false;
-    QTest::newRow("Esc") << true;
+    QTest::addColumn<CancelledBy>("by");
+    QTest::newRow("the Cancel button") << CancelledBy::Button;
+    QTest::newRow("Esc") << CancelledBy::EscInTheDialog;
+    QTest::newRow("Esc before the dialog shows") << CancelledBy::EscInTheWindow;
   }
   void cancelledLoadKeepsNothing() {
-    QFETCH(bool, escape);
+    QFETCH(CancelledBy, by);
     QTemporaryDir dir;
     const QString big = dir.filePath("big.txt");
     QVERIFY(WriteAll(big, ("12:00 " + ExampleFrame + "\r\n").toLatin1().repeated(300'000)));
@@ -670,13 +684,15 @@ class TestWindow : public QObject {
     const QStringList values = window.ValueTexts();
     const QString rawLine = window.Text("rawLineBox");
     bool cancelled = false;
-    // Runs when the load first lets the window process its events, after its first block.
-    QTimer::singleShot(0, &window.Main(), [&] {
+    // Runs as the load starts, its progress dialog made.
+    QObject::connect(&window.Main().Log(), &app::LoadedLog::loadStarted, &window.Main(), [&] {
       auto* progress = window.Main().findChild<QProgressDialog*>("loadProgress");
       if (progress == nullptr) return;
-      if (escape) {
+      if (by == CancelledBy::EscInTheDialog) {
         progress->show();  // as it is once the load has taken half a second
         QTest::keyClick(progress, Qt::Key_Escape);
+      } else if (by == CancelledBy::EscInTheWindow) {
+        QTest::keyClick(window.Child<QScrollBar>("frameBrowser"), Qt::Key_Escape);
       } else {
         progress->findChild<QPushButton*>()->click();
       }
@@ -781,8 +797,10 @@ class TestWindow : public QObject {
     const QString log = dir.filePath("big.txt");
     QVERIFY(WriteAll(log, ("12:00 " + ExampleFrame + "\r\n").toLatin1().repeated(100'000)));
     Window window;
-    // Runs when the load first lets the window process its events, after its first block.
-    QTimer::singleShot(0, &window.Main(), [&log] { QFile::resize(log, 0); });
+    // Cut once the log is opened and its size taken, before its reading.
+    const qint64 kept = (ExampleFrame.size() + 8) * 2000;
+    QObject::connect(&window.Main().Log(), &app::LoadedLog::loadStarted, &window.Main(),
+                     [&log, kept] { QFile::resize(log, kept); });
     window.Open(log);
     QCOMPARE(desktop_.messages,
              QStringList{"Open Text File: " + log + " became shorter while it was read"});
@@ -833,6 +851,7 @@ class TestWindow : public QObject {
     QCoreApplication::sendEvent(&window.Main(), &enter);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window.Main(), &drop);
+    window.Settle();
     QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.join('\n')));
     QCOMPARE(window.Main().Frames().Count(), 1);
     QCOMPARE(QByteArray::fromStdString(window.Main().Frames().LogPath()), log);
@@ -924,6 +943,178 @@ class TestWindow : public QObject {
     chart->zoomIn();
     window.Chart()->findChild<QAction*>("resetZoomAction")->trigger();
     QVERIFY(!chart->isZoomed());
+  }
+
+  // Every load redraws or clears every view: emptying the paste box (Ctrl+A, Delete) or loading a
+  // log without frames leaves no chart, statistics or values of the frames before.
+  void aLoadWithoutFramesClearsEveryView_data() {
+    QTest::addColumn<bool>("fromLog");
+    QTest::newRow("paste box emptied") << false;
+    QTest::newRow("log without frames") << true;
+  }
+  void aLoadWithoutFramesClearsEveryView() {
+    QFETCH(bool, fromLog);
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.log");
+    QVERIFY(WriteAll(empty, "no frame here\r\n"));
+    Window window;
+    auto* paste = window.Child<QPlainTextEdit>("pasteBox");
+    window.Selector(0)->click();  // a channel the example frame carries
+    paste->setPlainText(ExampleFrame + "\n" + ExampleFrame);
+    app::ChannelChart* chart = window.Chart();
+    auto* statistics = chart->findChild<QLabel*>("chartStatistics");
+    QVERIFY(!chart->title().isEmpty() && !statistics->text().isEmpty());
+    QCOMPARE(chart->RowCount(), 2);
+    if (fromLog) {
+      window.Open(empty);
+    } else {
+      paste->selectAll();
+      QTest::keyClick(paste, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(paste, Qt::Key_Delete);
+      QVERIFY(paste->toPlainText().isEmpty());
+    }
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#0 / 0"));
+    QCOMPARE(window.Shown(), QStringList());
+    QVERIFY(chart->title().isEmpty());
+    QVERIFY(chart->Series().empty());
+    QCOMPARE(chart->RowCount(), 0);
+    QVERIFY(statistics->text().isEmpty());
+    QVERIFY(chart->ValuesCsv().find('\n') == chart->ValuesCsv().rfind('\n'));  // heading alone
+  }
+
+  // F5 reads the log again where the user was: the frame on show (as near as the new count
+  // allows), the charted channels and the chart's zoom stay.
+  void reloadKeepsPositionSelectionAndZoom() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("again.log");
+    QVERIFY(QFile::copy(BrowseLog, log));
+    Window window;
+    window.Main().show();
+    window.Open(log);
+    window.Selector(16)->click();
+    window.Child<app::ChannelPanel>("channelPanel")->SelectChannel(8, true);  // as a Ctrl+click
+    window.Browse(5);
+    auto* plot = window.Chart()->findChild<QChartView*>();
+    plot->chart()->zoomIn();
+    const auto range = [plot] {
+      const auto* axis = qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Horizontal).first());
+      return std::pair(axis->min(), axis->max());
+    };
+    const auto zoomed = range();
+    const QList<int> charted{16, 8};
+    const auto chartedNow = [&window] {
+      QList<int> channels;
+      for (const core::PlotSeries& series : window.Chart()->Series()) channels << series.Channel;
+      return channels;
+    };
+    QCOMPARE(chartedNow(), charted);
+
+    window.Action("reloadAction")->trigger();
+    window.Settle();
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#5 / 6"));
+    QCOMPARE(chartedNow(), charted);
+    QVERIFY(window.Selector(16)->isChecked() && window.Selector(8)->isChecked());
+    QVERIFY(plot->chart()->isZoomed());
+    QCOMPARE(range().first, zoomed.first);
+    QCOMPARE(range().second, zoomed.second);
+
+    // A log that became shorter: the position is the last frame there is.
+    QByteArray lines = ReadAll(log);
+    lines.truncate(lines.indexOf(Marker.toLatin1(), lines.indexOf(Marker.toLatin1()) + 1));
+    QVERIFY(WriteAll(log, lines));
+    window.Action("reloadAction")->trigger();
+    window.Settle();
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 1"));
+    // Another log opened starts at its first frame.
+    window.Open(BrowseLog);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
+  }
+
+  // A long log loads on a worker thread: the window's timers run and its progress moves while it
+  // reads, and only the whole load is swapped in.
+  void aLoadLeavesTheWindowAnswering() {
+    QTemporaryDir dir;
+    const QString big = dir.filePath("big.txt");
+    QVERIFY(WriteAll(big, ("12:00 " + ExampleFrame + "\r\n").toLatin1().repeated(400'000)));
+    Window window("MAX_FRAMES=0\r\n");
+    window.Main().show();
+    window.Open(BrowseLog);
+    app::LoadedLog& log = window.Main().Log();
+    int ticksWhileLoading = 0;
+    int countSeenWhileLoading = -1;
+    QTimer ticks;
+    ticks.setInterval(0);
+    QObject::connect(&ticks, &QTimer::timeout, &window.Main(), [&] {
+      if (!log.Loading()) return;
+      ++ticksWhileLoading;
+      countSeenWhileLoading = log.Frames().Count();
+    });
+    QSignalSpy progress(&log, &app::LoadedLog::loadProgress);
+    ticks.start();
+    window.Main().OpenLocalLogFile(big.toStdString());
+    QVERIFY(log.Loading());
+    window.Settle();
+    QVERIFY(ticksWhileLoading > 0);
+    QCOMPARE(countSeenWhileLoading, 6);  // the table on show stays whole while the next one fills
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(log.Frames().Count(), 400'000);
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 400000"));
+  }
+
+  // The loaded log tells its subscribers what changed, each change once.
+  void loadedLogSignalsEachChange() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("grows.log");
+    QVERIFY(WriteAll(log, ("12:00 " + ExampleFrame + "\r\n").toLatin1()));
+    app::LoadedLog model;
+    model.SetWriteReport(false);
+    QSignalSpy loaded(&model, &app::LoadedLog::loaded);
+    QSignalSpy grown(&model, &app::LoadedLog::grown);
+    QSignalSpy cleared(&model, &app::LoadedLog::cleared);
+    QSignalSpy cancelled(&model, &app::LoadedLog::cancelled);
+    QSignalSpy ended(&model, &app::LoadedLog::loadEnded);
+    QSignalSpy limits(&model, &app::LoadedLog::limitsChanged);
+    QSignalSpy refused(&model, &app::LoadedLog::limitsRefused);
+    const auto counts = [&] {
+      return QList<qsizetype>{loaded.size(), grown.size(),  cleared.size(), cancelled.size(),
+                              ended.size(),  limits.size(), refused.size()};
+    };
+
+    model.OpenLogFile(log.toStdString());
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(counts(), (QList<qsizetype>{1, 0, 0, 0, 1, 0, 0}));
+    QCOMPARE(loaded.takeFirst().at(0).toBool(), false);
+    model.ReloadLog();
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(loaded.takeFirst().at(0).toBool(), true);  // the same log again
+
+    model.LoadPastedText(QString());
+    QCOMPARE(counts(), (QList<qsizetype>{0, 0, 1, 0, 2, 0, 0}));
+    QCOMPARE(model.Frames().Count(), 0);
+
+    model.SetFollow(true);  // loads the log again, then follows it
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(loaded.size(), 1);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(("12:00 " + ExampleFrame + "\r\n").toLatin1());
+    file.close();
+    QVERIFY(grown.wait(5000));
+    QCOMPARE(grown.takeFirst().at(0).toInt(), 1);
+    QCOMPARE(model.Frames().Count(), 2);
+
+    model.OpenLogFile(log.toStdString());
+    model.CancelLoad();
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(model.Frames().Count(), 2);  // nothing changed
+
+    core::LimitTable table{};
+    model.SetLimits(table);
+    model.RefuseLimits(QStringLiteral("Limits not used: why"));
+    QCOMPARE(limits.size(), 1);
+    QCOMPARE(refused.takeFirst().at(0).toString(), QStringLiteral("Limits not used: why"));
+    QCOMPARE(model.LimitsRefusal(), QStringLiteral("Limits not used: why"));
   }
 
   void reportOfTheWindowEqualsTheCommandLine() {
@@ -1234,19 +1425,37 @@ class TestWindow : public QObject {
              app::LevelColour(core::LimitLevel::Amber));
   }
 
-  void refusedLimitsFileIsNamedInTheStatusLine() {
+  // A refused limits file is said at the status line's right, a mark and the start of the reason
+  // with the whole as tooltip, and stays there while loads say their own texts beside it.
+  void refusedLimitsFileStaysSaidBesideTheLoad() {
     const qsizetype messages = desktop_.messages.size();
     const QColor plain = Window().ValueBox(16)->palette().color(QPalette::Text);
     Window window("LIMITS=limits.csv\r\n",
                   {{"limits.csv", "# out of order\nBattery Voltage [V],9,1\nNope,1\n"}});
-    const QString status = window.Text("statusLine");
-    QVERIFY2(status.startsWith("Limits not used: " + window.ProgramFolder() +
-                               "/limits.csv:2: "
-                               "RED_LOW 9 is above AMBER_LOW 1"),
-             qPrintable(status));
-    QVERIFY2(status.endsWith("(and 1 more)"), qPrintable(status));
+    window.Main().show();
+    auto* refusal = window.Child<QLabel>("limitsRefusal");
+    auto* mark = window.Child<QLabel>("limitsWarning");
+    const QString whole = refusal->toolTip();
+    QVERIFY2(whole.startsWith("Limits not used: " + window.ProgramFolder() +
+                              "/limits.csv:2: RED_LOW 9 is above AMBER_LOW 1"),
+             qPrintable(whole));
+    QVERIFY2(whole.endsWith("(and 1 more)"), qPrintable(whole));
+    QCOMPARE(mark->toolTip(), whole);
     QCOMPARE(desktop_.messages.size(), messages);  // no message box at start-up
+    const auto stillSaid = [&] {
+      QVERIFY(refusal->isVisible() && mark->isVisible());
+      // The reason is readable: the text shown keeps its end, the file's line and the reason.
+      QVERIFY2(refusal->text().endsWith("(and 1 more)"), qPrintable(refusal->text()));
+      QVERIFY(refusal->geometry().right() <= window.Child<QWidget>("clientArea")->width());
+      QVERIFY(!window.Child<QLineEdit>("statusLine")->geometry().intersects(refusal->geometry()));
+    };
+    stillSaid();
     window.Open(BrowseLog);
+    QVERIFY2(window.Text("statusLine").startsWith("6 frames saved to "),
+             qPrintable(window.Text("statusLine")));
+    stillSaid();
+    window.Child<QPlainTextEdit>("pasteBox")->setPlainText(ExampleFrame);
+    stillSaid();
     QCOMPARE(window.ValueBox(16)->palette().color(QPalette::Text), plain);
     QCOMPARE(window.ValueBox(0)->palette().color(QPalette::Text), plain);  // nothing half-applied
   }

@@ -87,8 +87,17 @@ void ChannelChart::BuildActions() {
                             separator(), saveChart, saveValues, copyValues});
 }
 
-void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const int> channels) {
-  if (frames.Count() <= 0) return;
+void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const int> channels,
+                                bool keepZoom) {
+  if (frames.Count() <= 0) {
+    // Back to the empty chart of the start: no caption, no line, no statistics.
+    setTitle(QString());
+    logPath_.clear();
+    plot_->SetSeries({}, {});
+    ShowStatistics(std::nullopt, channels);
+    return;
+  }
+  const std::optional<QRectF> zoomed = keepZoom ? plot_->ZoomedPart() : std::nullopt;
   setTitle(QString::fromLatin1(core::ChartCaption(channels)));
   logPath_ = QString::fromLocal8Bit(frames.LogPath());
   std::vector<std::optional<core::ChannelLimits>> limits;
@@ -103,6 +112,7 @@ void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const 
     });
   }
   plot_->SetSeries(core::GatherPlotSeries(frames, channels), std::move(limits));
+  if (zoomed) plot_->ZoomTo(*zoomed);
   if (aside.valid()) {
     statistics = aside.get();
   } else if (!channels.empty()) {

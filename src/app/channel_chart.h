@@ -42,9 +42,11 @@ class ChannelChart : public QGroupBox {
   // <value> (frame <n>)    max <value> (frame <n>)    mean <value>", led by the channel's name
   // when there are two, nothing without readings; each value with two decimals more than the
   // value boxes show (a whole reading as it is), and every digit in the tooltip. The axis
-  // numbers and these values use the value boxes' decimal separator. The zoom is reset. A table
-  // without frames changes nothing at all.
-  void ShowChannels(const core::FrameTable& frames, std::span<const int> channels);
+  // numbers and these values use the value boxes' decimal separator. The zoom is reset, unless
+  // `keepZoom` (the same log read again) keeps the part on show. A table without frames empties
+  // the chart as it was at the start: no caption, no line, no statistics.
+  void ShowChannels(const core::FrameTable& frames, std::span<const int> channels,
+                    bool keepZoom = false);
 
   // The limits of every channel, which ShowChannels draws for the channels it charts; none at
   // start. Each given bound that lies near a channel's points (no farther from them than their

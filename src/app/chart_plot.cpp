@@ -186,6 +186,29 @@ void ChartPlot::ShowWholeView() {
   chart()->zoomReset();
 }
 
+std::optional<QRectF> ChartPlot::ZoomedPart() const {
+  if (!chart()->isZoomed()) return std::nullopt;
+  const QValueAxis* across = HorizontalAxis();
+  return QRectF(QPointF(across->min(), valueAxes_[0]->min()),
+                QPointF(across->max(), valueAxes_[0]->max()));
+}
+
+void ChartPlot::ZoomTo(const QRectF& part) {
+  const QRectF area = chart()->plotArea();
+  const QValueAxis* across = HorizontalAxis();
+  const QValueAxis* up = valueAxes_[0];
+  if (area.isEmpty() || across->max() <= across->min() || up->max() <= up->min()) return;
+  const auto x = [&](double value) {
+    return area.left() + (value - across->min()) / (across->max() - across->min()) * area.width();
+  };
+  const auto y = [&](double value) {
+    return area.bottom() - (value - up->min()) / (up->max() - up->min()) * area.height();
+  };
+  chart()->zoomIn(
+      QRectF(QPointF(x(part.left()), y(part.bottom())), QPointF(x(part.right()), y(part.top())))
+          .normalized());
+}
+
 void ChartPlot::Rebuild() {
   QChart* chart = this->chart();
   chart->setLocale(NumberLocale());

@@ -5,6 +5,7 @@
 
 #include <QChartView>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -54,6 +55,11 @@ class ChartPlot : public QChartView {
   void SetContextActions(const QList<QAction*>& actions) { contextActions_ = actions; }
   // The whole view back after a zoom.
   void ShowWholeView();
+  // The part on show after a zoom, in plot coordinates along the horizontal and the first value
+  // axis; nothing at the whole view.
+  std::optional<QRectF> ZoomedPart() const;
+  // Zooms in on `part` (ZoomedPart) of the series on show now, as a dragged rectangle would.
+  void ZoomTo(const QRectF& part);
 
  protected:
   bool event(QEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "app/window_style.h"
 #include "core/bus_time_text.h"
@@ -101,22 +102,23 @@ void FrameView::ShowBrowsedFrame(int position) {
   ShowFrame(position);
 }
 
-void FrameView::ShowLoad() {
+void FrameView::ShowLoad(int position) {
   const int frames = frames_.Count();
   const int first = frames > 0 ? 1 : 0;
+  const int shown = frames > 0 ? std::clamp(position, 1, frames) : 0;
   {
-    // The browser is set here; its move would only show frame 1 a second time.
+    // The browser is set here; its move would only show the frame a second time.
     const QSignalBlocker quiet(widgets_.frameBrowser);
     widgets_.frameBrowser->setRange(first, frames);
-    widgets_.frameBrowser->setValue(first);
+    widgets_.frameBrowser->setValue(shown);
   }
-  ShowCounter(first);
+  ShowCounter(shown);
   for (QLineEdit* box : widgets_.valueBoxes) {
     SetText(box, QString());
     SetTextColour(box, plainText_);
   }
   if (frames > 0) {
-    ShowFrame(1);
+    ShowFrame(shown);
   } else {
     ShowNoFrame();
   }

@@ -58,11 +58,11 @@ class FrameView {
   // the frame is shown. Positions below 1 or beyond the frame count are ignored.
   void ShowBrowsedFrame(int position);
 
-  // The end of every load: the browser spans 1..N, the frame count, at position 1 (without
-  // reporting a move), the counter reads "#1 / N" ("#0 / 0" without frames), every value box is
-  // emptied (each load starts the hold memory afresh: nothing of an earlier load stays on show)
-  // and frame 1 is shown (or no frame).
-  void ShowLoad();
+  // The end of every load: the browser spans 1..N, the frame count, at `position` clamped to
+  // 1..N (without reporting a move), the counter reads "#<position> / N" ("#0 / 0" without
+  // frames), every value box is emptied (each load starts the hold memory afresh: nothing of an
+  // earlier load stays on show) and that frame is shown (or no frame).
+  void ShowLoad(int position = 1);
 
   // Frames were added to the table (a followed log grew); there were `before`. The browser spans
   // 1..N and the counter counts them all; a browser that was at the last frame moves to the new

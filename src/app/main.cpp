@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -164,8 +166,14 @@ int SavePicture(app::MainWindow& window, const std::optional<std::string>& log,
     problems = true;
   };
   window.show();
+  // The load runs on a worker thread: the picture waits for its end, and then for what the window
+  // has still to do (laying out, drawing), which the zero timer lets go first.
+  QEventLoop waiting;
+  const auto settle = [&waiting] { QTimer::singleShot(0, &waiting, &QEventLoop::quit); };
+  QObject::connect(&window.Log(), &app::LoadedLog::loadEnded, &waiting, settle);
   if (log) window.OpenLocalLogFile(*log);
-  QApplication::processEvents();
+  if (!window.Log().Loading()) settle();
+  waiting.exec();
   const QString reason = app::SaveImage(window.grab().toImage(), "png", picture);
   if (!reason.isEmpty()) {
     std::fprintf(stderr, "vantix-decoder: %s cannot be saved: %s\n",

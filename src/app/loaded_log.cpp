@@ -1,0 +1,188 @@
+#include "app/loaded_log.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStringList>
+#include <utility>
+
+#include "app/load_report.h"
+#include "app/load_texts.h"
+#include "app/local_names.h"
+#include "app/log_following.h"
+#include "app/log_reader_thread.h"
+#include "core/log_file.h"
+#include "core/log_follow.h"
+#include "core/log_text_decoder.h"
+#include "core/tlm_report_writer.h"
+
+namespace app {
+
+LoadedLog::LoadedLog()
+    : reader_(std::make_unique<LogReaderThread>()),
+      following_(std::make_unique<LogFollowing>(frames_, settingsFile_)) {
+  connect(reader_.get(), &LogReaderThread::progress, this, &LoadedLog::loadProgress);
+  connect(reader_.get(), &LogReaderThread::finished, this,
+          [this](const std::shared_ptr<LogLoad>& load) { FinishLoad(*load); });
+  connect(following_.get(), &LogFollowing::framesAdded, this, &LoadedLog::grown);
+  connect(following_.get(), &LogFollowing::statusChanged, this, &LoadedLog::statusChanged);
+  connect(following_.get(), &LogFollowing::logChanged, this, &LoadedLog::logChanged);
+  connect(following_.get(), &LogFollowing::reloadNeeded, this, [this](const QString& reason) {
+    reloadReason_ = reason;
+    Load(frames_.LogPath(), true);
+  });
+}
+
+LoadedLog::~LoadedLog() {
+  reader_->Abandon();
+  if (loading_) QApplication::restoreOverrideCursor();
+}
+
+void LoadedLog::SetFrameLimit(int limit, const QString& settingsFile) {
+  frames_.SetLimit(limit);
+  settingsFile_ = settingsFile;
+}
+
+void LoadedLog::SetLimits(const core::LimitTable& limits) {
+  limits_ = limits;
+  limitsRefusal_.clear();
+  emit limitsChanged();
+}
+
+void LoadedLog::RefuseLimits(const QString& reason) {
+  limits_ = {};
+  limitsRefusal_ = reason;
+  emit limitsRefused(reason);
+}
+
+void LoadedLog::OpenLogFile(const std::string& localPath) { Load(localPath, false); }
+
+void LoadedLog::ReloadLog() {
+  if (frames_.LogPath().empty()) return;
+  Load(frames_.LogPath(), true);
+}
+
+void LoadedLog::CancelLoad() {
+  if (loading_) reader_->Cancel();
+}
+
+void LoadedLog::SetFollow(bool on) {
+  if (on == follow_) return;
+  follow_ = on;
+  if (!on) {
+    following_->Stop();
+  } else if (!frames_.LogPath().empty()) {
+    Load(frames_.LogPath(), true);  // read anew, the way a followed log is read
+  }
+}
+
+void LoadedLog::Load(const std::string& localPath, bool again) {
+  const std::string path = localPath;  // it may be the table's own, which the load replaces
+  // A log followed, or the one read again, is read anew from its start.
+  following_->Stop();
+  DropLoad();
+  auto load = std::make_unique<LogLoad>();
+  std::optional<core::FileProblem> openProblem;
+  if (follow_) {
+    load->follower = std::make_unique<core::LogFollower>();
+    openProblem = load->follower->Open(path);
+  } else {
+    load->reader = std::make_unique<core::LogFileReader>();
+    openProblem = load->reader->Open(path);
+  }
+  if (openProblem) {
+    reloadReason_.clear();
+    emit problem(QStringLiteral("Open Text File"), ReadProblemText(*openProblem));
+    return;
+  }
+  ReportSaid said;
+  if (writeReport_) load->report = BeginLoadReport(path, said);
+  reportStatus_ = said.status;
+  if (!said.problem.isEmpty()) emit problem(QStringLiteral("Write TLM File"), said.problem);
+
+  // Read into a table of its own, so that a cancel leaves the one on show as it was.
+  load->frames = core::FrameTable(frames_.Limit());
+  load->frames.SetLogPath(path);
+  loading_ = true;
+  again_ = again;
+  shownLoadPath_ = ShownName(path);
+  // The hourglass for as long as the load runs; the window still answers.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  emit loadStarted(shownLoadPath_, static_cast<qint64>(load->Reader().SizeAtOpen()));
+  reader_->Start(std::move(load));
+}
+
+// A load under way gives way to a new one: it is stopped and forgotten, the table untouched.
+void LoadedLog::DropLoad() {
+  if (!loading_) return;
+  reader_->Abandon();
+  EndLoading();
+  emit loadEnded();
+}
+
+void LoadedLog::EndLoading() {
+  loading_ = false;
+  QApplication::restoreOverrideCursor();
+}
+
+void LoadedLog::FinishLoad(LogLoad& load) {
+  EndLoading();
+  if (load.cancelled) {
+    // The unfinished report goes with the load, leaving no file.
+    reloadReason_.clear();
+    emit statusChanged(QStringLiteral("%1 was not loaded: cancelled").arg(shownLoadPath_));
+    emit cancelled();
+    emit loadEnded();
+    return;
+  }
+  frames_ = std::move(load.frames);
+  emit logOpened(QFile::decodeName(QByteArray::fromStdString(frames_.LogPath())));
+  ReportSaid said{.status = reportStatus_, .problem = {}};
+  std::unique_ptr<core::TlmReportWriter> report =
+      EndLoadReport(std::move(load.report), load.readProblem.has_value(), follow_, said);
+  if (!said.problem.isEmpty()) emit problem(QStringLiteral("Write TLM File"), said.problem);
+  if (frames_.Count() > 0) {
+    emit loaded(again_);
+  } else {
+    emit cleared();
+  }
+  QStringList status;
+  if (!reloadReason_.isEmpty()) status << std::exchange(reloadReason_, QString());
+  if (!said.status.isEmpty()) status << said.status;
+  if (load.tally.NotStored > 0) {
+    status << FramesNotStoredText(load.tally.NotStored, shownLoadPath_, frames_.Limit(),
+                                  settingsFile_);
+  } else if (frames_.Count() == 0) {
+    QString noFrameLine = QStringLiteral("No frame line in %1").arg(shownLoadPath_);
+    if (load.Reader().LooksLikeUtf16WithoutMark()) {
+      noFrameLine += QStringLiteral(": ") +
+                     QString::fromLatin1(core::Utf16WithoutMarkHint.data(),
+                                         static_cast<qsizetype>(core::Utf16WithoutMarkHint.size()));
+    }
+    status << noFrameLine;
+  }
+  emit statusChanged(status.join(QStringLiteral("; ")));
+  if (load.readProblem) {
+    emit problem(QStringLiteral("Open Text File"), ReadProblemText(*load.readProblem));
+  } else if (follow_) {
+    following_->Start(std::move(load.follower), std::move(report), load.tally.NotStored);
+  }
+  emit loadEnded();
+}
+
+void LoadedLog::LoadPastedText(const QString& text) {
+  following_->Stop();  // the table holds the pasted frames now, not the log's
+  DropLoad();
+  // The box ends its lines in "\n", a line end like any other.
+  const core::LoadTally tally = frames_.LoadPastedText(text.toLocal8Bit().toStdString());
+  if (frames_.Count() > 0) {
+    emit loaded(false);
+  } else {
+    emit cleared();
+  }
+  if (tally.NotStored > 0) {
+    emit statusChanged(FramesNotStoredText(tally.NotStored, QStringLiteral("the paste box"),
+                                           frames_.Limit(), settingsFile_));
+  }
+}
+
+}  // namespace app

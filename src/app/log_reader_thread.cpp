@@ -1,0 +1,69 @@
+#include "app/log_reader_thread.h"
+
+#include <chrono>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+// Progress is sent at most this often: the window redraws its dialog no faster than that anyway.
+constexpr std::chrono::milliseconds ProgressInterval{30};
+
+}  // namespace
+
+LogReaderThread::~LogReaderThread() { Abandon(); }
+
+void LogReaderThread::Abandon() {
+  if (!thread_.joinable()) return;
+  cancelled_ = true;
+  thread_.join();
+  cancelled_ = false;
+  ++generation_;  // its end, already on its way, is dropped
+}
+
+void LogReaderThread::Start(std::unique_ptr<LogLoad> load) {
+  Abandon();
+  const std::uint64_t generation = ++generation_;
+  // The thread owns the load until it hands it back with finished; a shared_ptr because a queued
+  // call carries copies of what it is given.
+  std::shared_ptr<LogLoad> reading(std::move(load));
+  thread_ = std::thread([this, reading, generation] {
+    Read(*reading, generation);
+    QMetaObject::invokeMethod(
+        this,
+        [this, reading, generation] {
+          if (generation != generation_) return;  // dropped by Abandon
+          thread_.join();                         // it has nothing left to do
+          cancelled_ = false;
+          emit finished(reading);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+// On the worker thread: touches nothing but `load`, the flag and this object's queued calls.
+void LogReaderThread::Read(LogLoad& load, std::uint64_t generation) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastSent;
+  const auto onBlock = [&](std::uint64_t bytesRead) {
+    if (const Clock::time_point now = Clock::now(); now - lastSent >= ProgressInterval) {
+      lastSent = now;
+      QMetaObject::invokeMethod(
+          this,
+          [this, bytesRead, generation] {
+            if (generation == generation_) emit progress(static_cast<qint64>(bytesRead));
+          },
+          Qt::QueuedConnection);
+    }
+    return !cancelled_;
+  };
+  // The report gets every stored frame's line whole, streamed; the table keeps its place.
+  core::FrameTableLoader loader(load.frames, load.report.get(), &load.Reader());
+  load.readProblem = load.follower ? load.follower->ReadNew(loader, onBlock)
+                                   : load.reader->ScanInto(loader, onBlock);
+  load.cancelled = cancelled_;
+  load.tally = loader.Tally();
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#pragma once
+
+// Reading an opened log file into a fresh frame table on a worker thread, so that the window stays
+// responsive while a long log loads: it paints, its progress moves and Cancel and Esc reach it.
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "core/file_problem.h"
+#include "core/frame_table.h"
+#include "core/log_file.h"
+#include "core/log_follow.h"
+#include "core/tlm_report_writer.h"
+
+namespace app {
+
+// Everything one log load reads with and into. Handed whole to the worker thread and handed back
+// whole when the reading ends: while it reads, no other thread touches any of it.
+struct LogLoad {
+  // The log as opened: `follower` for a followed log (which goes on following it afterwards),
+  // else `reader`.
+  std::unique_ptr<core::LogFileReader> reader;
+  std::unique_ptr<core::LogFollower> follower;
+  // The report the stored frames' lines go to while it is written; none while it is off.
+  std::unique_ptr<core::TlmReportWriter> report;
+  core::FrameTable frames;  // the fresh table, of the limit of the one on show
+  // Filled by the reading.
+  core::LoadTally tally;
+  std::optional<core::FileProblem> readProblem;  // the log could not be read to its end
+  bool cancelled = false;
+
+  const core::LogFileReader& Reader() const { return follower ? follower->Reader() : *reader; }
+};
+
+// One reading at a time on a thread of its own. Progress and the end come back as signals on the
+// thread this object lives on (the window's).
+class LogReaderThread : public QObject {
+  Q_OBJECT
+
+ public:
+  LogReaderThread() = default;
+  // A reading under way is cancelled and waited for; its load is dropped.
+  ~LogReaderThread() override;
+  LogReaderThread(const LogReaderThread&) = delete;
+  LogReaderThread& operator=(const LogReaderThread&) = delete;
+
+  // Reads every frame line of `load`'s log into its table (core::FrameTableLoader, each stored
+  // frame's line streamed to its report), then sends finished with the load. A reading that was
+  // under way is dropped first (Abandon).
+  void Start(std::unique_ptr<LogLoad> load);
+
+  // Stops the reading after the block in hand; finished then comes with `cancelled` set. Called
+  // before Start, it stops the reading that Start begins.
+  void Cancel() { cancelled_ = true; }
+
+  // Cancels the reading under way and waits for it; it sends nothing more.
+  void Abandon();
+
+  bool Running() const { return thread_.joinable(); }
+
+ signals:
+  // `bytesRead` bytes of the log are read; sent a few dozen times a second at most.
+  void progress(qint64 bytesRead);
+  // The reading ended, whole, failed or cancelled; `load` is the window's again.
+  void finished(std::shared_ptr<app::LogLoad> load);
+
+ private:
+  void Read(LogLoad& load, std::uint64_t generation);
+
+  std::thread thread_;
+  std::atomic<bool> cancelled_ = false;
+  // Counts the readings started; the end of one that was dropped is not delivered.
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace app
