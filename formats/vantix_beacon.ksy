@@ -14,8 +14,8 @@ doc: |
   time stamp, is no part of the frame); right after the marker comes the frame's bytes as
   hexadecimal text: two digits per byte, high digit first, upper or lower case, nothing between
   bytes. This description starts after the marker: its input is the bytes that the hexadecimal
-  text stands for, each pair of digits turned into one byte. Bytes 0 to 16 are described;
-  whatever follows them is not read.
+  text stands for, each pair of digits turned into one byte. Bytes 0 to 16 are decoded; the
+  bytes after them, if any, are kept as they are (after_frame).
 
   Data pages 0 to 3 each carry 7 or 8 of the 29 channels: channel N (0 to 28, the order of the
   channel columns of `vantix-tlm csv`) travels on page N mod 4. The page byte can hold any value;
@@ -28,6 +28,44 @@ doc: |
   shows it, its unit in brackets where it has one, and "(channel N)". A calibrated channel has
   its raw reading in a field ending in "_raw" and its value in an instance: the raw number, as a
   double, times the factor, then plus the offset.
+
+  The lines below name the value of each channel and where it stands, for dashboards that
+  collect decoded frames (a channel that the frame's page does not carry is absent there).
+  `-test-frames` holds example frames with the values the decoder gives them; the project's
+  format check decodes them with this description.
+
+  :field bus_time: bus_time
+  :field data_page: data_page
+  :field solar_panel_1_current: channels.solar_panel_1_current
+  :field solar_panel_1_temp: channels.solar_panel_1_temp
+  :field bus_pow_port_stat: channels.bus_pow_port_stat
+  :field pl1_temp: channels.pl1_temp
+  :field battery_voltage: channels.battery_voltage
+  :field power_mngmt: channels.power_mngmt
+  :field pl1_health_data: channels.pl1_health_data
+  :field battery_charge: channels.battery_charge
+  :field solar_panel_2_current: channels.solar_panel_2_current
+  :field solar_panel_2_temp: channels.solar_panel_2_temp
+  :field startup_counter: channels.startup_counter
+  :field pl2_temp: channels.pl2_temp
+  :field comm_voltage: channels.comm_voltage
+  :field payload_curr: channels.payload_curr
+  :field pl1_science_data: channels.pl1_science_data
+  :field solar_panel_3_current: channels.solar_panel_3_current
+  :field solar_panel_3_temp: channels.solar_panel_3_temp
+  :field sc_to_ground_id: channels.sc_to_ground_id
+  :field mhx_current: channels.mhx_current
+  :field sensors_voltage: channels.sensors_voltage
+  :field bus_data_page: channels.bus_data_page
+  :field pl2_health_data: channels.pl2_health_data
+  :field solar_panel_4_current: channels.solar_panel_4_current
+  :field solar_panel_4_temp: channels.solar_panel_4_temp
+  :field pl1_current_phase: channels.pl1_current_phase
+  :field mhx_voltage: channels.mhx_voltage
+  :field bus_voltage: channels.bus_voltage
+  :field regfile_wrap_cnt: channels.regfile_wrap_cnt
+  :field pl2_science_data: channels.pl2_science_data
+doc-ref: https://vantix.example.org/ VANTIX Telemetry Decoder, the beacon frame and its channels
 seq:
   - id: bus_time
     type: b24le
@@ -44,7 +82,13 @@ seq:
         2: page_2
         3: page_3
         _: page_without_channels
-    doc: The channels of the frame's data page.
+    size: 13
+    doc: The channels of the frame's data page, bytes 4 to 16.
+  - id: after_frame
+    size-eos: true
+    doc: |
+      The bytes the frame line holds after byte 16, which the decoder does not read (the
+      receivers' logs carry a CRC-16 of bytes 0 to 16 there); often none.
 types:
   page_0:
     doc: Data page 0, channels 0, 4, 8, 12, 16, 20, 24 and 28.
@@ -235,3 +279,50 @@ enums:
     4:
       id: discharging_below_7_3_v
       doc: DISCHARGING <7.3V
+-test-frames:
+  - hex: 87D61200640058023F4402BC0202023412
+    expected:
+      bus_time: 1234567
+      data_page: 0
+      solar_panel_1_current: 93.32
+      solar_panel_1_temp: 18.31584282
+      bus_pow_port_stat: 63
+      pl1_temp: 17.1658927
+      battery_voltage: 8.16
+      power_mngmt: 2
+      pl1_health_data: 4660
+      battery_charge: 2
+  - hex: 87D61201640058023F4402BC0202023412
+    expected:
+      data_page: 1
+      solar_panel_2_current: 94.28
+      solar_panel_2_temp: 17.90706175
+      startup_counter: 63
+      pl2_temp: 17.0164924
+      comm_voltage: 8.82
+      payload_curr: 1.7562
+      pl1_science_data: 4660
+  - hex: 87D61202640058023F4402BC0202023412
+    expected:
+      data_page: 2
+      solar_panel_3_current: 98.73
+      solar_panel_3_temp: 18.13849549
+      sc_to_ground_id: 63
+      mhx_current: 2515.1
+      sensors_voltage: 8.4
+      bus_data_page: 514
+      pl2_health_data: 4660
+  - hex: 87D61203640058023F4402BC02020234125A41
+    expected:
+      data_page: 3
+      solar_panel_4_current: 99.22
+      solar_panel_4_temp: 18.46082496
+      pl1_current_phase: 63
+      mhx_voltage: 7.188
+      bus_voltage: 4.13
+      regfile_wrap_cnt: 514
+      pl2_science_data: 4660
+  - hex: FFFFFF07640058023F4402BC0202023412
+    expected:
+      bus_time: 16777215
+      data_page: 7

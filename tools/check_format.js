@@ -300,6 +300,39 @@ function CompareLog(logPath, csvPath, byPage, route) {
   return {frames: frames.length, compared, skipped, mismatches, mismatchCount};
 }
 
+// The description's example frames (`-test-frames`) decoded by `route`, each value reached
+// through its `:field` path and compared with the value written beside the frame; every `:field`
+// must be shown by some frame. Returns the disagreements.
+function CheckTestFrames(ksy, route) {
+  const paths = new Map(
+      [...String(ksy.doc || '').matchAll(/^:field (\S+): (\S+)$/gm)].map((m) => [m[1], m[2]]));
+  const frames = ksy['-test-frames'] || [];
+  const decoded = route.DecodeAll(frames.map((frame) => Buffer.from(String(frame.hex), 'hex')));
+  const mismatches = [];
+  const shown = new Set();
+  frames.forEach((frame, i) => {
+    const result = decoded[i];
+    if (result.error) return mismatches.push(`test frame ${frame.hex}: ${result.error}`);
+    for (const [name, expected] of Object.entries(frame.expected || {})) {
+      shown.add(name);
+      const [top, field] = String(paths.get(name) || '').split('.');
+      const value = top === 'bus_time' ? result.busTime
+          : top === 'data_page'        ? result.dataPage
+          : top === 'channels' && field ? result.ValueOf({field, property: JsName(field)})
+                                       : undefined;
+      if (!SameTo15Digits(value, String(expected))) {
+        mismatches.push(`test frame ${frame.hex}: ${name} (":field ${name}: ` +
+                        `${paths.get(name)}") is ${Describe(value)}, not ${expected}`);
+      }
+    }
+  });
+  for (const name of paths.keys()) {
+    if (!shown.has(name)) mismatches.push(`:field ${name}: no test frame shows its value`);
+  }
+  if (frames.length === 0) mismatches.push('the description holds no -test-frames');
+  return mismatches;
+}
+
 async function Compare(args) {
   const [ksyPath, kaitaiDir, ...rest] = args;
   const python = rest[0] === '--python' ? rest.slice(1, 3) : null;
@@ -315,6 +348,10 @@ async function Compare(args) {
   const mismatches = [];
   let mismatchCount = 0;
   for (const route of routes) {
+    const testMismatches = CheckTestFrames(ksy, route);
+    console.log(`-test-frames (${route.name}): ${testMismatches.length} disagreements`);
+    mismatches.push(...testMismatches.map((text) => `${route.name}: ${text}`));
+    mismatchCount += testMismatches.length;
     for (let i = 0; i < logs.length; i += 2) {
       const result = CompareLog(logs[i], logs[i + 1], byPage, route);
       console.log(
