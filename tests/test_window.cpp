@@ -1435,17 +1435,19 @@ class TestWindow : public QObject {
     window.Main().show();
     auto* refusal = window.Child<QLabel>("limitsRefusal");
     auto* mark = window.Child<QLabel>("limitsWarning");
-    const QString whole = refusal->toolTip();
-    QVERIFY2(whole.startsWith("Limits not used: " + window.ProgramFolder() +
-                              "/limits.csv:2: RED_LOW 9 is above AMBER_LOW 1"),
-             qPrintable(whole));
-    QVERIFY2(whole.endsWith("(and 1 more)"), qPrintable(whole));
-    QCOMPARE(mark->toolTip(), whole);
+    const QString first = "Limits not used: limits.csv:2: RED_LOW 9 is above AMBER_LOW 1";
+    const QStringList whole = refusal->toolTip().split('\n');
+    QCOMPARE(whole.size(), 3);
+    QVERIFY2(whole[0].startsWith(first) && whole[0].endsWith("(and 1 more)"), qPrintable(whole[0]));
+    QVERIFY2(whole[1].startsWith(window.ProgramFolder() + "/limits.csv:2: RED_LOW 9"),
+             qPrintable(whole[1]));
+    QVERIFY2(whole[2].startsWith(window.ProgramFolder() + "/limits.csv:3: "), qPrintable(whole[2]));
+    QCOMPARE(mark->toolTip(), refusal->toolTip());
     QCOMPARE(desktop_.messages.size(), messages);  // no message box at start-up
     const auto stillSaid = [&] {
       QVERIFY(refusal->isVisible() && mark->isVisible());
-      // The reason is readable: the text shown keeps its end, the file's line and the reason.
-      QVERIFY2(refusal->text().endsWith("(and 1 more)"), qPrintable(refusal->text()));
+      // The first line is readable at the window's size: the file's name, line and reason.
+      QVERIFY2(refusal->text().startsWith(first), qPrintable(refusal->text()));
       QVERIFY(refusal->geometry().right() <= window.Child<QWidget>("clientArea")->width());
       QVERIFY(!window.Child<QLineEdit>("statusLine")->geometry().intersects(refusal->geometry()));
     };

@@ -155,11 +155,18 @@ void MainWindow::ReadLimits(const core::Settings& settings, const QString& progr
     log_.SetLimits(read.Limits);
     return;
   }
-  // No message box at start-up: the window opens as usual, without colours, and says why.
-  QString text = QStringLiteral("Limits not used: ") +
-                 QString::fromLocal8Bit(core::Describe(read.Problems.front()));
+  // No message box at start-up: the window opens as usual, without colours, and says why. The
+  // first line names the file by its name alone, so that the reason shows at the status line;
+  // the lines after it give each problem kept with the file's whole path.
+  core::LimitsProblem first = read.Problems.front();
+  first.Path = std::filesystem::path(first.Path).filename().string();
+  QString text =
+      QStringLiteral("Limits not used: ") + QString::fromLocal8Bit(core::Describe(first));
   if (read.ProblemCount > 1) {
     text += QStringLiteral(" (and %1 more)").arg(read.ProblemCount - 1);
+  }
+  for (const core::LimitsProblem& problem : read.Problems) {
+    text += QLatin1Char('\n') + QString::fromLocal8Bit(core::Describe(problem));
   }
   log_.RefuseLimits(text);
 }

@@ -13,8 +13,8 @@ namespace app {
 namespace {
 
 constexpr QColor MidGrey(128, 128, 128);
-// The refusal's share of the line: room for a limits file's name and the start of the reason.
-constexpr int RefusalWidth = 340;
+// The refusal's share of the line: room for a limits file's name and its reason.
+constexpr int RefusalWidth = 400;
 constexpr int MarkSize = 16;
 constexpr int Gap = 4;
 
@@ -43,7 +43,7 @@ void StatusLine::Show(const QString& text) { ShowFromStart(box_, text); }
 void StatusLine::ShowRefusal(const QString& refusal) {
   const QString firstLine = refusal.section(QLatin1Char('\n'), 0, 0);
   refusal_->setText(
-      refusal_->fontMetrics().elidedText(firstLine, Qt::ElideMiddle, refusal_->width()));
+      refusal_->fontMetrics().elidedText(firstLine, Qt::ElideRight, refusal_->width()));
   for (QWidget* part : {static_cast<QWidget*>(mark_), static_cast<QWidget*>(refusal_)}) {
     part->setToolTip(refusal);
     part->show();

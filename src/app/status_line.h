@@ -27,8 +27,8 @@ class StatusLine : public QObject {
   // Shows `text` from its start, the whole as the tooltip.
   void Show(const QString& text);
 
-  // Shows `refusal` at the right until ClearRefusal: its first line as far as it fits, and the
-  // whole text as the tooltip; the line's own texts keep the room left of it.
+  // Shows `refusal` at the right until ClearRefusal: its first line from its start as far as it
+  // fits, and the whole text as the tooltip; the line's own texts keep the room left of it.
   void ShowRefusal(const QString& refusal);
   void ClearRefusal();
 
