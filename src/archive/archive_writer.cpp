@@ -1,5 +1,6 @@
 #include "archive/archive_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -98,6 +99,11 @@ std::optional<core::FileProblem> ArchiveWriter::Begin() {
 }
 
 std::optional<core::FileProblem> ArchiveWriter::LearnNewFrames() {
+  const auto highest = database_.QueryInt("SELECT coalesce(max(id), 0) FROM frame");
+  if (!highest) return DatabaseProblem(path_, database_.LastError());
+  if (*highest > lastKnownId_) {
+    keys_.Reserve(keys_.Size() + static_cast<std::size_t>(*highest - lastKnownId_));
+  }
   framesAfter_.BindInt(1, lastKnownId_);
   for (;;) {
     const Statement::Step step = framesAfter_.Next();
@@ -133,8 +139,9 @@ void ArchiveWriter::AddFrame(std::string_view frameText, std::int64_t lineNumber
   const std::string bytes = FrameBytesOf(frameText);
   const FrameKey key = KeyOfBytes(bytes);
   if (const auto id = keys_.Find(key)) {
-    addReception_.BindInt(1, *id);
-    if (addReception_.Next() != Statement::Step::Done) return Fail(database_.LastError());
+    const auto index = static_cast<std::size_t>(*id);
+    if (index >= addedReceptions_.size()) addedReceptions_.resize(index + 1 + index / 2);
+    if (addedReceptions_[index]++ == 0) receivedAgain_.push_back(*id);
     ++pending_.Known;
     return;
   }
@@ -157,7 +164,22 @@ void ArchiveWriter::AddFrame(std::string_view frameText, std::int64_t lineNumber
   ++pending_.New;
 }
 
+void ArchiveWriter::WriteReceptions() {
+  std::sort(receivedAgain_.begin(), receivedAgain_.end());
+  for (const std::int64_t id : receivedAgain_) {
+    std::uint32_t& added = addedReceptions_[static_cast<std::size_t>(id)];
+    if (!failure_) {
+      addReception_.BindInt(1, id);
+      addReception_.BindInt(2, added);
+      if (addReception_.Next() != Statement::Step::Done) Fail(database_.LastError());
+    }
+    added = 0;
+  }
+  receivedAgain_.clear();
+}
+
 std::optional<core::FileProblem> ArchiveWriter::Commit(std::uint64_t logSize) {
+  WriteReceptions();
   if (!failure_) {
     updateLog_.BindInt(1, logId_);
     updateLog_.BindInt(2, static_cast<std::int64_t>(logSize));
@@ -184,6 +206,8 @@ bool ArchiveWriter::HoldsNoLog() {
 
 void ArchiveWriter::RollBack() {
   database_.Execute("ROLLBACK");
+  for (const std::int64_t id : receivedAgain_) addedReceptions_[static_cast<std::size_t>(id)] = 0;
+  receivedAgain_.clear();
   // The frames added in the transaction are gone again: learn the archive's frames anew.
   keys_.Clear();
   lastKnownId_ = 0;

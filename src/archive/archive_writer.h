@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/frame_keys.h"
 #include "archive/sqlite_database.h"
@@ -59,6 +60,7 @@ class ArchiveWriter {
  private:
   std::optional<core::FileProblem> Begin();
   std::optional<core::FileProblem> LearnNewFrames();
+  void WriteReceptions();
   void Fail(const std::string& reason);
 
   std::string path_;
@@ -69,7 +71,11 @@ class ArchiveWriter {
   Statement insertLog_;
   Statement updateLog_;
   FrameKeys keys_;
-  std::int64_t lastKnownId_ = 0;  // keys_ holds every frame up to this id
+  // The receptions the transaction adds to known frames, by id, written in id order by Commit:
+  // in that order the rows are visited page after page instead of all over the file.
+  std::vector<std::uint32_t> addedReceptions_;
+  std::vector<std::int64_t> receivedAgain_;  // the ids with added receptions
+  std::int64_t lastKnownId_ = 0;             // keys_ holds every frame up to this id
   std::int64_t logId_ = 0;
   ImportCounts committed_;
   ImportCounts pending_;

@@ -57,8 +57,16 @@ void FrameKeys::Clear() {
   size_ = 0;
 }
 
-void FrameKeys::Grow() {
-  std::vector<Slot> old(std::max(FirstCapacity, 2 * slots_.size()));
+void FrameKeys::Reserve(std::size_t count) {
+  std::size_t capacity = std::max(FirstCapacity, slots_.size());
+  while (capacity < 2 * count) capacity *= 2;
+  if (capacity > slots_.size()) Rehash(capacity);
+}
+
+void FrameKeys::Grow() { Rehash(std::max(FirstCapacity, 2 * slots_.size())); }
+
+void FrameKeys::Rehash(std::size_t capacity) {
+  std::vector<Slot> old(capacity);
   old.swap(slots_);
   for (const Slot& slot : old) {
     if (slot.Id != 0) slots_[SlotOf(slot.Key)] = slot;

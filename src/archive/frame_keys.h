@@ -29,6 +29,8 @@ class FrameKeys {
   std::optional<std::int64_t> Find(const FrameKey& key) const;
   // Adds a frame the table does not hold yet; `id` is 1 or more.
   void Add(const FrameKey& key, std::int64_t id);
+  // Makes room for `count` frames in all, so that adding them rehashes nothing.
+  void Reserve(std::size_t count);
   void Clear();
   std::size_t Size() const { return size_; }
 
@@ -39,6 +41,7 @@ class FrameKeys {
   };
   std::size_t SlotOf(const FrameKey& key) const;
   void Grow();
+  void Rehash(std::size_t capacity);
 
   std::vector<Slot> slots_;  // a power of two of them, at most half full
   std::size_t size_ = 0;
