@@ -287,8 +287,20 @@ class TestOutput : public QObject {
     QTest::newRow("page 1") << m + "87D61201640058023F4402BC0202023412"
                             << "1,1234567,1,,94.28,,,,17.90706175,,,,63,,,,17.0164924,,,,8.82,,,,"
                                "1.7562,,,,4660,,,\n";
+    QTest::newRow("page 2")
+        << m + "87D61202640058023F4402BC0202023412"
+        << "1,1234567,2,,,98.73,,,,18.13849549,,,,63,,,,2515.1,,,,8.4,,,,514,,,,"
+           "4660,,\n";
+    QTest::newRow("page 3")
+        << m + "87D61203640058023F4402BC0202023412"
+        << "1,1234567,3,,,,99.22,,,,18.46082496,,,,63,,,,7.188,,,,4.13,,,,514,,,,"
+           "4660,\n";
     QTest::newRow("page 9") << m + "01000009"
                             << "1,1,9,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n";
+    // The missing bytes count as 0: page 0, every reading from a raw 0.
+    QTest::newRow("cut after the bus time")
+        << m + "87D612"
+        << "1,1234567,0,-1.76,,,,-14.92415718,,,,0,,,,-15.0241073,,,,-0.03,,,,0,,,,0,,,,0\n";
   }
   void csvRows() {
     QFETCH(QString, frameText);
@@ -298,6 +310,40 @@ class TestOutput : public QObject {
     std::string text;
     core::AppendCsvRow(text, 1, record, page);
     QCOMPARE(QString::fromStdString(text), row);
+    // The command line's way: the row made from the frame's raw numbers, numbered when written.
+    core::CsvRowFormatter rows;
+    rows.FramePiece(frameText.toStdString());
+    rows.FrameEnd();
+    std::string numbered;
+    rows.AppendNumberedRows(numbered, 1);
+    QCOMPARE(QString::fromStdString(numbered), row);
+  }
+
+  // Rows numbered as they are written: the numbers go on from the first given, across a change in
+  // their width, and only the rows since the last Clear are written.
+  void csvRowsNumberedWhenWritten() {
+    const std::string m(FrameMarker);
+    const std::vector<std::string> frames = {test_support::ExampleFrame, m + "87D61203640058",
+                                             m + "01000009"};
+    core::CsvRowFormatter rows;
+    rows.FramePiece(frames[0]);
+    rows.FrameEnd();
+    rows.Clear();
+    for (const std::string& frame : frames) {
+      rows.FramePiece(frame);
+      rows.FrameEnd();
+    }
+    QCOMPARE(rows.RowCount(), std::int64_t{3});
+    core::TextBuffer numbered;
+    numbered.Append("before\n");
+    rows.AppendNumberedRows(numbered, 99);
+    std::string expected = "before\n";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      FrameRecord record;
+      const int page = DecodeFrame(frames[i], record);
+      core::AppendCsvRow(expected, 99 + std::int64_t(i), record, page);
+    }
+    QCOMPARE(std::string(numbered.View()), expected);
   }
 
   void outputFileAppearsOnlyOnCommit() {

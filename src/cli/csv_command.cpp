@@ -27,18 +27,18 @@ class CsvBlockWork final : public core::BlockWork {
 
   void Deliver() override {
     if (rows_.RowCount() == 0) return;
-    text_.clear();
+    text_.Clear();
     rows_.AppendNumberedRows(text_, rowsWritten_ + 1);
     rowsWritten_ += rows_.RowCount();
     rows_.Clear();
-    out_.Write(text_);
+    out_.Write(text_.View());
   }
 
  private:
   std::int64_t& rowsWritten_;
   core::OutputFile& out_;
   core::CsvRowFormatter rows_;
-  std::string text_;  // the numbered rows, reused from block to block
+  core::TextBuffer text_;  // the numbered rows, reused from block to block
 };
 
 // The CSV of a log followed as it grows: the rows of the lines there are, then a row for every

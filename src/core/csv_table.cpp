@@ -1,6 +1,7 @@
 #include "core/csv_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/channel_names.h"
 #include "core/frame_decoder.h"
@@ -32,6 +33,17 @@ void AppendRowAfterNumber(Out& out, std::int64_t busTime, int page, std::size_t 
   });
 }
 
+// Writes `count` commas at `at`, which has room for at least 4 bytes and `count`; returns their
+// end.
+char* WriteCommas(char* at, int count) {
+  if (count <= 4) {
+    std::memcpy(at, ",,,,", 4);  // one store, whatever the count
+  } else {
+    std::memset(at, ',', static_cast<std::size_t>(count));
+  }
+  return at + count;
+}
+
 }  // namespace
 
 void AppendCsvHeader(std::string& out) {
@@ -55,22 +67,27 @@ void AppendCsvRow(std::string& out, std::int64_t frameNumber, const core::FrameR
 
 void CsvRowFormatter::FrameHead(std::string_view head) {
   const core::RawFrame frame = core::ReadRawFrame(head);
-  // Only the channels the frame carries hold readings; the others are empty fields.
-  AppendRowAfterNumber(
-      rows_, frame.BusTime, frame.Page, values_.Room(), [&](char* at, int channel) {
-        return core::CarriesChannel(frame, channel) ? values_.WriteReading(at, frame, channel) : at;
-      });
+  const std::size_t field = 1 + std::max(values_.Room(), MaxValueTextLength);
+  AppendWritten(rows_, (2 + core::ChannelCount) * field + 1, [&](char* at) {
+    *at++ = ',';
+    at = WriteInteger(at, frame.BusTime);
+    *at++ = ',';
+    at = WriteInteger(at, frame.Page);
+    // Only the channels the frame carries hold readings: on page p, channels p, p + 4, ... The
+    // fields of the others are empty, so the commas before each reading come as one run.
+    int fieldsDone = 0;
+    if (frame.Page <= 3) {
+      for (int channel = frame.Page; channel < core::ChannelCount; channel += 4) {
+        at = WriteCommas(at, channel + 1 - fieldsDone);
+        at = values_.WriteReading(at, frame, channel);
+        fieldsDone = channel + 1;
+      }
+    }
+    at = WriteCommas(at, core::ChannelCount - fieldsDone);
+    *at++ = '\n';
+    return at;
+  });
   rowEnds_.push_back(rows_.Size());
-}
-
-void CsvRowFormatter::AppendNumberedRows(std::string& out, std::int64_t firstNumber) const {
-  std::size_t start = 0;
-  std::int64_t number = firstNumber;
-  for (const std::size_t end : rowEnds_) {
-    AppendInteger(out, number++);
-    out.append(rows_.View().substr(start, end - start));
-    start = end;
-  }
 }
 
 void CsvRowFormatter::Clear() {

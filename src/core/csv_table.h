@@ -33,8 +33,22 @@ class CsvRowFormatter final : public core::FrameHeadSink {
   // The rows gathered since the last Clear.
   std::int64_t RowCount() const { return static_cast<std::int64_t>(rowEnds_.size()); }
   // Appends the rows gathered since the last Clear as AppendCsvRow writes them, numbered from
-  // `firstNumber` on.
-  void AppendNumberedRows(std::string& out, std::int64_t firstNumber) const;
+  // `firstNumber` on, to `out` (a std::string or a TextBuffer).
+  template <typename Out>
+  void AppendNumberedRows(Out& out, std::int64_t firstNumber) const {
+    // Room for every row with the longest number, each written in place.
+    AppendWritten(out, rows_.Size() + rowEnds_.size() * MaxValueTextLength, [&](char* at) {
+      const std::string_view rows = rows_.View();
+      std::size_t start = 0;
+      std::int64_t number = firstNumber;
+      for (const std::size_t end : rowEnds_) {
+        at = WriteInteger(at, number++);
+        at = WriteText(at, rows.substr(start, end - start));
+        start = end;
+      }
+      return at;
+    });
+  }
   void Clear();
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -191,8 +192,16 @@ char* WriteInteger(char* at, std::int64_t value) {
     *at++ = DigitPairs[magnitude * 2 + 1];
     return at;
   }
-  int count = 3;
-  for (std::uint64_t limit = 1000; count < 20 && magnitude >= limit; limit *= 10) ++count;
+  // The number of digits, from the number of bits (1233 / 4096 is just above log10(2)) and one
+  // comparison.
+  static constexpr auto PowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+  }();
+  const int guess = (static_cast<int>(std::bit_width(magnitude)) * 1233) >> 12;
+  const int count = guess + (magnitude >= PowersOfTen[static_cast<std::size_t>(guess)] ? 1 : 0);
   WriteDigits(at, magnitude, count);
   return at + count;
 }
