@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/channels.h"
@@ -109,11 +111,17 @@ QByteArray Utf16(const QString& text, bool littleEndian) {
 
 // Takes the frames of the blocks it is given and adds them to a shared list when delivered, each
 // as "<where it starts in the log>:<its text>". It also notes the most bytes it was fed between
-// two deliveries.
+// two deliveries, and whether two deliveries ever ran at once.
 class CollectingWork final : public BlockWork, FrameTextSink {
  public:
-  CollectingWork(std::vector<std::string>& delivered, std::size_t& mostHeld)
-      : delivered_(delivered), mostHeld_(mostHeld) {}
+  struct Shared {
+    std::vector<std::string> delivered;
+    std::size_t mostHeld = 0;
+    std::atomic<int> delivering{0};
+    std::atomic<bool> overlapped{false};
+  };
+
+  explicit CollectingWork(Shared& shared) : shared_(shared) {}
 
   FrameTextSink& Frames() override { return *this; }
   void FrameStart(std::uint64_t textOffset) override {
@@ -125,15 +133,17 @@ class CollectingWork final : public BlockWork, FrameTextSink {
   }
   void FrameEnd() override { ended_.push_back(std::move(current_)), current_.clear(); }
   void Deliver() override {
-    delivered_.insert(delivered_.end(), ended_.begin(), ended_.end());
+    if (shared_.delivering.fetch_add(1) != 0) shared_.overlapped = true;
+    shared_.delivered.insert(shared_.delivered.end(), ended_.begin(), ended_.end());
     ended_.clear();
-    mostHeld_ = std::max(mostHeld_, held_);
+    shared_.mostHeld = std::max(shared_.mostHeld, held_);
     held_ = 0;
+    std::this_thread::yield();  // a wider window for another delivery to run into
+    shared_.delivering.fetch_sub(1);
   }
 
  private:
-  std::vector<std::string>& delivered_;
-  std::size_t& mostHeld_;
+  Shared& shared_;
   std::vector<std::string> ended_;
   std::string current_;  // a frame may go on after a delivery when its line is long
   std::size_t held_ = 0;
@@ -442,7 +452,8 @@ class TestDecoding : public QObject {
   }
 
   // Whatever the threads, blocks and line lengths, the frames delivered are those one scanner
-  // finds, in file order, and no object holds more than a few blocks' bytes between deliveries.
+  // finds, in file order, one delivery at a time, and no object holds more than a few blocks'
+  // bytes between deliveries.
   void decodeLogMatchesOneScanner_data() {
     QTest::addColumn<QByteArray>("log");
     QTest::newRow("empty log") << QByteArray();
@@ -486,13 +497,12 @@ class TestDecoding : public QObject {
     for (int threads : {1, 2, 3}) {
       LogFileReader reader;
       QVERIFY(!reader.Open(path).has_value());
-      std::vector<std::string> delivered;
-      std::size_t mostHeld = 0;
+      CollectingWork::Shared shared;
       std::uint64_t lastBytesRead = 0;
       std::int64_t lastFrames = 0;
       bool onlyForward = true;
       const auto problem = DecodeLog(
-          reader, [&] { return std::make_unique<CollectingWork>(delivered, mostHeld); }, threads,
+          reader, [&] { return std::make_unique<CollectingWork>(shared); }, threads,
           [&](std::uint64_t bytesRead, std::int64_t frames) {
             onlyForward = onlyForward && bytesRead >= lastBytesRead && frames >= lastFrames;
             lastBytesRead = bytesRead;
@@ -501,9 +511,10 @@ class TestDecoding : public QObject {
           });
       QVERIFY(!problem.has_value());
       QVERIFY(onlyForward);
-      QCOMPARE(delivered.size(), expected.size());
-      QVERIFY(delivered == expected);  // no QCOMPARE: a mismatch would print megabytes
-      QVERIFY2(mostHeld <= 512 * 1024, std::to_string(mostHeld).c_str());
+      QVERIFY(!shared.overlapped);
+      QCOMPARE(shared.delivered.size(), expected.size());
+      QVERIFY(shared.delivered == expected);  // no QCOMPARE: a mismatch would print megabytes
+      QVERIFY2(shared.mostHeld <= 512 * 1024, std::to_string(shared.mostHeld).c_str());
       QCOMPARE(lastFrames, static_cast<std::int64_t>(expected.size()));
       QCOMPARE(lastBytesRead, static_cast<std::uint64_t>(bytes.size()));
     }
@@ -517,19 +528,18 @@ class TestDecoding : public QObject {
     for (int threads : {1, 2}) {
       LogFileReader reader;
       QVERIFY(!reader.Open(path).has_value());
-      std::vector<std::string> delivered;
-      std::size_t mostHeld = 0;
+      CollectingWork::Shared shared;
       int deliveries = 0;
       std::int64_t framesWhenStopped = 0;
       const auto problem = DecodeLog(
-          reader, [&] { return std::make_unique<CollectingWork>(delivered, mostHeld); }, threads,
+          reader, [&] { return std::make_unique<CollectingWork>(shared); }, threads,
           [&](std::uint64_t, std::int64_t frames) {
             framesWhenStopped = frames;
             return ++deliveries < 3;
           });
       QVERIFY(!problem.has_value());
       QCOMPARE(deliveries, 3);
-      QCOMPARE(static_cast<std::int64_t>(delivered.size()), framesWhenStopped);
+      QCOMPARE(static_cast<std::int64_t>(shared.delivered.size()), framesWhenStopped);
       QVERIFY(reader.BytesRead() < std::filesystem::file_size(path));
     }
   }

@@ -73,13 +73,16 @@ struct Slot {
   std::unique_ptr<BlockWork> work;
   std::string lines;
   std::uint64_t textOffset = 0;  // where the lines stand in the log's text
+  std::uint64_t bytesRead = 0;   // the log's bytes read when the block was handed on
   std::int64_t frames = 0;       // frames the worker found, set when done
   bool done = false;
 };
 
 // The worker threads and the ring of slots they share with the reading thread. Block n lives in
-// slot n mod size; the reading thread fills a slot only after delivering the block it held, so
-// the ring bounds the blocks in hand.
+// slot n mod size; the reading thread fills a slot only once the block it held is delivered, so
+// the ring bounds the blocks in hand. The worker that finishes the oldest block delivers it, and
+// every finished block after it, so that the writing of the output is shared by the workers
+// instead of waiting for the reading thread.
 class Pipeline {
  public:
   Pipeline(int threads, const std::function<std::unique_ptr<BlockWork>()>& makeWork,
@@ -106,48 +109,67 @@ class Pipeline {
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
-  // The slot for the next block, emptied; the block it held before is delivered first (check
-  // Stopped() after).
-  Slot& Acquire() {
-    if (submitted_ - delivered_ == slots_.size()) DeliverOldest();
+  // The slot for the next block, emptied, once the block it held has been delivered; null once
+  // the progress callback has asked to stop.
+  Slot* Acquire() {
+    {
+      std::unique_lock lock(mutex_);
+      blockDelivered_.wait(lock,
+                           [this] { return stopped_ || submitted_ - delivered_ < slots_.size(); });
+      if (stopped_) return nullptr;
+    }
     Slot& slot = slots_[submitted_ % slots_.size()];
     slot.lines.clear();
-    return slot;
+    return &slot;
   }
 
   // Hands the slot from the last Acquire to the workers.
   void Submit() {
+    Slot& slot = slots_[submitted_ % slots_.size()];
+    slot.bytesRead = log_.BytesRead();
     {
       const std::lock_guard lock(mutex_);
-      slots_[submitted_ % slots_.size()].done = false;
+      slot.done = false;
       ++submitted_;
     }
     workReady_.notify_one();
   }
 
-  // Delivers every block submitted, in order, unless the progress callback asks to stop.
+  // Waits until every block submitted has been delivered, or the progress callback has asked to
+  // stop.
   void DeliverAll() {
-    while (delivered_ < submitted_ && !stopped_) DeliverOldest();
+    std::unique_lock lock(mutex_);
+    blockDelivered_.wait(lock, [this] { return stopped_ || delivered_ == submitted_; });
   }
 
   // True once the progress callback has asked to stop.
-  bool Stopped() const { return stopped_; }
+  bool Stopped() {
+    const std::lock_guard lock(mutex_);
+    return stopped_;
+  }
 
   // Feeds the line that begins in the slot from the last Acquire, longer than a block, through a
   // LogScanner of its own on this thread, reading on until its line end, with a delivery after
   // each piece. What follows the line end goes into `rest`; Streamed() tells how long the line
-  // was. Every block before it must have been delivered.
+  // was. Every block before it must have been delivered (DeliverAll), so no worker delivers.
   std::optional<FileProblem> StreamLongLine(TextSource& source, std::string& rest);
   std::uint64_t Streamed() const { return streamed_; }
 
  private:
   void WorkerLoop();
-  void DeliverOldest();
-  // Delivers, then asks whether to go on.
-  void Delivered(BlockWork& work, std::int64_t frames) {
+  void DeliverDone(std::unique_lock<std::mutex>& lock);
+  // A delivery on the reading thread, while no worker delivers; returns whether to go on.
+  bool DeliverHere(BlockWork& work, std::int64_t frames) {
+    const bool goOn = Delivered(work, frames, log_.BytesRead());
+    const std::lock_guard lock(mutex_);
+    stopped_ = !goOn;
+    return goOn;
+  }
+  // Delivers, then asks whether to go on. Only one thread at a time delivers.
+  bool Delivered(BlockWork& work, std::int64_t frames, std::uint64_t bytesRead) {
     work.Deliver();
     frames_ += frames;
-    stopped_ = onProgress_ && !onProgress_(log_.BytesRead(), frames_);
+    return !onProgress_ || onProgress_(bytesRead, frames_);
   }
 
   std::vector<Slot> slots_;
@@ -155,16 +177,17 @@ class Pipeline {
   const LogFileReader& log_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
-  std::condition_variable workReady_;  // a block was submitted, or the pipeline stops
-  std::condition_variable blockDone_;  // a worker finished a block
-  // Blocks counted from the start: submitted and delivered change on the reading thread only,
-  // taken on the workers, all under the mutex when they change.
+  std::condition_variable workReady_;       // a block was submitted, or the pipeline stops
+  std::condition_variable blockDelivered_;  // a block was delivered, or the decoding stopped
+  // Blocks counted from the start: submitted changes on the reading thread only, taken and
+  // delivered on the workers, all under the mutex.
   std::size_t submitted_ = 0;
   std::size_t taken_ = 0;
   std::size_t delivered_ = 0;
+  bool delivering_ = false;  // a thread is delivering blocks
   bool stopping_ = false;
-  std::int64_t frames_ = 0;
-  bool stopped_ = false;
+  std::int64_t frames_ = 0;     // touched by the delivering thread only
+  bool stopped_ = false;        // the progress callback asked to stop
   std::uint64_t streamed_ = 0;  // the bytes of the last long line, its line end included
 };
 
@@ -183,18 +206,26 @@ void Pipeline::WorkerLoop() {
     lock.lock();
     slot.frames = counter.Take();
     slot.done = true;
-    blockDone_.notify_all();
+    DeliverDone(lock);
   }
 }
 
-void Pipeline::DeliverOldest() {
-  Slot& slot = slots_[delivered_ % slots_.size()];
-  {
-    std::unique_lock lock(mutex_);
-    blockDone_.wait(lock, [&slot] { return slot.done; });
+// Delivers the finished blocks at the head of the ring, in order, unless another thread is doing
+// so (it then delivers these too, since it looks again after each block) or the decoding has
+// stopped. Called with the mutex held, which is released during each delivery.
+void Pipeline::DeliverDone(std::unique_lock<std::mutex>& lock) {
+  if (delivering_) return;
+  delivering_ = true;
+  while (!stopped_ && delivered_ < submitted_ && slots_[delivered_ % slots_.size()].done) {
+    Slot& slot = slots_[delivered_ % slots_.size()];
+    lock.unlock();
+    const bool goOn = Delivered(*slot.work, slot.frames, slot.bytesRead);
+    lock.lock();
+    ++delivered_;
+    stopped_ = !goOn;
+    blockDelivered_.notify_all();
   }
-  ++delivered_;
-  Delivered(*slot.work, slot.frames);
+  delivering_ = false;
 }
 
 std::optional<FileProblem> Pipeline::StreamLongLine(TextSource& source, std::string& rest) {
@@ -212,14 +243,13 @@ std::optional<FileProblem> Pipeline::StreamLongLine(TextSource& source, std::str
       streamed_ += end;
       rest.assign(piece.substr(end));
       if (piece.data() == source.Pending.data()) source.Pending = {};
-      Delivered(*slot.work, counter.Take());
+      DeliverHere(*slot.work, counter.Take());
       return std::nullopt;
     }
     scanner.Feed(piece);
     streamed_ += piece.size();
     if (piece.data() == source.Pending.data()) source.Pending = {};
-    Delivered(*slot.work, counter.Take());
-    if (stopped_) return std::nullopt;
+    if (!DeliverHere(*slot.work, counter.Take())) return std::nullopt;
     if (auto problem = source.Refill()) return problem;
     piece = source.Pending;
   }
@@ -269,8 +299,9 @@ std::optional<FileProblem> DecodeLog(LogFileReader& log,
   std::string carry;             // the start of a line whose end is not read yet
   std::uint64_t textOffset = 0;  // where the next block starts in the log's text
   for (;;) {
-    Slot& slot = pipeline.Acquire();
-    if (pipeline.Stopped()) return std::nullopt;
+    Slot* const acquired = pipeline.Acquire();
+    if (acquired == nullptr) return std::nullopt;  // asked to stop
+    Slot& slot = *acquired;
     slot.textOffset = textOffset;
     slot.lines.append(carry);
     carry.clear();

@@ -16,11 +16,12 @@ namespace core {
 
 // What a parallel decoding does with the frames of one block. A decoding makes a few of these and
 // gives each block to one of them: a worker thread feeds the block's frames to its Frames() sink
-// (from a LogScanner of its own, so it sees whole frames only), then the reading thread calls
-// Deliver, block after block in file order. Between Deliver calls only one thread touches an
-// object, so the frames need no lock; whatever the objects share is touched in Deliver alone.
-// A line longer than a block reaches one object in pieces on the reading thread, with Deliver
-// after each piece: Deliver may find a frame begun and not yet ended.
+// (from a LogScanner of its own, so it sees whole frames only), then Deliver is called, block
+// after block in file order, by the worker that finished the oldest block (or by the reading
+// thread): one call at a time, each after everything the calls before it did. Between Deliver
+// calls only one thread touches an object, so the frames need no lock; whatever the objects share
+// is touched in Deliver alone. A line longer than a block reaches one object in pieces on the
+// reading thread, with Deliver after each piece: Deliver may find a frame begun and not yet ended.
 class BlockWork {
  public:
   virtual ~BlockWork() = default;
@@ -33,8 +34,9 @@ class BlockWork {
   virtual void Deliver() = 0;
 };
 
-// How far a decoding has got: the log's bytes read, and the frames delivered. Returns whether to
-// go on.
+// How far a decoding has got: the log's bytes read (up to the end of the block just delivered, or
+// further), and the frames delivered. Called after each Deliver, on the thread that delivered.
+// Returns whether to go on.
 using DecodeProgress = std::function<bool(std::uint64_t bytesRead, std::int64_t frames)>;
 
 // The worker threads a decoding on this machine uses: one per processor, at least 1 and at
