@@ -105,8 +105,8 @@ void LoadedLog::Load(const std::string& localPath, bool again) {
   loading_ = true;
   again_ = again;
   shownLoadPath_ = ShownName(path);
-  // The hourglass for as long as the load runs; the window still answers.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The busy pointer (the arrow with a clock: the window still answers) while the load runs.
+  QApplication::setOverrideCursor(Qt::BusyCursor);
   emit loadStarted(shownLoadPath_, static_cast<qint64>(load->Reader().SizeAtOpen()));
   reader_->Start(std::move(load));
 }
