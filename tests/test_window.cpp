@@ -1075,6 +1075,7 @@ class TestWindow : public QObject {
     QSignalSpy ended(&model, &app::LoadedLog::loadEnded);
     QSignalSpy limits(&model, &app::LoadedLog::limitsChanged);
     QSignalSpy refused(&model, &app::LoadedLog::limitsRefused);
+    QSignalSpy changes(&model, &app::LoadedLog::framesChanged);
     const auto counts = [&] {
       return QList<qsizetype>{loaded.size(), grown.size(),  cleared.size(), cancelled.size(),
                               ended.size(),  limits.size(), refused.size()};
@@ -1108,6 +1109,16 @@ class TestWindow : public QObject {
     QVERIFY(ended.wait(20000));
     QCOMPARE(cancelled.size(), 1);
     QCOMPARE(model.Frames().Count(), 2);  // nothing changed
+
+    // The one signal of every change to the table, for views that draw it whole.
+    using Kind = app::FramesChange::Kind;
+    QList<Kind> kinds;
+    for (const QList<QVariant>& change : changes) {
+      kinds << change.at(0).value<app::FramesChange>().kind;
+    }
+    QCOMPARE(kinds, (QList<Kind>{Kind::Loaded, Kind::LoadedAgain, Kind::Cleared, Kind::LoadedAgain,
+                                 Kind::Grown}));
+    QCOMPARE(changes.last().at(0).value<app::FramesChange>().before, 1);
 
     core::LimitTable table{};
     model.SetLimits(table);

@@ -23,7 +23,10 @@ LoadedLog::LoadedLog()
   connect(reader_.get(), &LogReaderThread::progress, this, &LoadedLog::loadProgress);
   connect(reader_.get(), &LogReaderThread::finished, this,
           [this](const std::shared_ptr<LogLoad>& load) { FinishLoad(*load); });
-  connect(following_.get(), &LogFollowing::framesAdded, this, &LoadedLog::grown);
+  connect(following_.get(), &LogFollowing::framesAdded, this, [this](int before) {
+    emit grown(before);
+    emit framesChanged({.kind = FramesChange::Kind::Grown, .before = before});
+  });
   connect(following_.get(), &LogFollowing::statusChanged, this, &LoadedLog::statusChanged);
   connect(following_.get(), &LogFollowing::logChanged, this, &LoadedLog::logChanged);
   connect(following_.get(), &LogFollowing::reloadNeeded, this, [this](const QString& reason) {
@@ -140,11 +143,7 @@ void LoadedLog::FinishLoad(LogLoad& load) {
   std::unique_ptr<core::TlmReportWriter> report =
       EndLoadReport(std::move(load.report), load.readProblem.has_value(), follow_, said);
   if (!said.problem.isEmpty()) emit problem(QStringLiteral("Write TLM File"), said.problem);
-  if (frames_.Count() > 0) {
-    emit loaded(again_);
-  } else {
-    emit cleared();
-  }
+  SayLoaded(again_);
   QStringList status;
   if (!reloadReason_.isEmpty()) status << std::exchange(reloadReason_, QString());
   if (!said.status.isEmpty()) status << said.status;
@@ -169,16 +168,24 @@ void LoadedLog::FinishLoad(LogLoad& load) {
   emit loadEnded();
 }
 
+// A load put its table in place: loaded, or cleared without a frame, then framesChanged.
+void LoadedLog::SayLoaded(bool again) {
+  using Kind = FramesChange::Kind;
+  if (frames_.Count() > 0) {
+    emit loaded(again);
+    emit framesChanged({.kind = again ? Kind::LoadedAgain : Kind::Loaded, .before = 0});
+  } else {
+    emit cleared();
+    emit framesChanged({.kind = Kind::Cleared, .before = 0});
+  }
+}
+
 void LoadedLog::LoadPastedText(const QString& text) {
   following_->Stop();  // the table holds the pasted frames now, not the log's
   DropLoad();
   // The box ends its lines in "\n", a line end like any other.
   const core::LoadTally tally = frames_.LoadPastedText(text.toLocal8Bit().toStdString());
-  if (frames_.Count() > 0) {
-    emit loaded(false);
-  } else {
-    emit cleared();
-  }
+  SayLoaded(false);
   if (tally.NotStored > 0) {
     emit statusChanged(FramesNotStoredText(tally.NotStored, QStringLiteral("the paste box"),
                                            frames_.Limit(), settingsFile_));

@@ -5,10 +5,11 @@
 // once) and the following of a log, and says through signals what changed. The views subscribe
 // to the signals they draw from; none is told by hand.
 //
-//   connect(&log, &LoadedLog::loaded, view, [&] { view->Draw(log.Frames()); });
+//   connect(&log, &LoadedLog::framesChanged, view, [&] { view->Draw(log.Frames()); });
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,18 @@ namespace app {
 class LogFollowing;
 class LogReaderThread;
 struct LogLoad;
+
+// How the frame table on show changed, for views that draw it whole (LoadedLog::framesChanged).
+struct FramesChange {
+  enum class Kind : std::uint8_t {
+    Loaded,       // a load put new frames in place
+    LoadedAgain,  // a load read the log on show again: views keep where the user was
+    Grown,        // a followed log grew: frames `before` + 1 to the count are new
+    Cleared,      // a load found no frame: the table is empty
+  };
+  Kind kind = Kind::Loaded;
+  int before = 0;  // the frames there were before, for Grown
+};
 
 class LoadedLog : public QObject {
   Q_OBJECT
@@ -99,6 +112,9 @@ class LoadedLog : public QObject {
   void loadEnded();
   // A followed log grew: frames `before` + 1 to the table's count are new.
   void grown(int before);
+  // The frame table on show changed, whichever way: sent right after each loaded, cleared and
+  // grown, so that a view drawing the whole table needs only this one.
+  void framesChanged(app::FramesChange change);
   // The limits changed (Limits()), or a limits file was refused: there are none, for `reason`.
   void limitsChanged();
   void limitsRefused(const QString& reason);
@@ -114,6 +130,7 @@ class LoadedLog : public QObject {
   void FinishLoad(LogLoad& load);
   void DropLoad();
   void EndLoading();
+  void SayLoaded(bool again);
 
   core::FrameTable frames_;
   core::LimitTable limits_{};

@@ -112,10 +112,10 @@ void MainWindow::SubscribeViews() {
     frameView_->ShowAgain();
   });
 
-  // The chart: the charted channels over every frame, redrawn or cleared by every load.
-  connect(&log_, &LoadedLog::loaded, this, [this](bool again) { ShowChart(again); });
-  connect(&log_, &LoadedLog::cleared, this, [this] { ShowChart(false); });
-  connect(&log_, &LoadedLog::grown, this, [this] { ShowChart(false); });
+  // The chart: the charted channels over every frame, redrawn or cleared by every change.
+  connect(&log_, &LoadedLog::framesChanged, this, [this](const FramesChange& change) {
+    ShowChart(change.kind == FramesChange::Kind::LoadedAgain);
+  });
   connect(&log_, &LoadedLog::limitsChanged, this, [this] {
     chart_->SetLimits(log_.Limits());
     if (log_.Frames().Count() > 0) ShowChart(true);
