@@ -727,51 +727,82 @@ class TestDecoding : public QObject {
     }
   }
 
-  // A frame loaded from a log keeps its place in the file and reads its line back from there, so
-  // a changed log gives no line (never another frame's); its values stay. A UTF-16 log, whose
-  // text is not its bytes, keeps its lines.
-  void loadedLinesAreReadBackFromTheLog_data() {
+  // A frame loaded from a log keeps its line while the load's lines are small, else reads it back
+  // through the descriptor the load read the log with: a log renamed (rotated) or deleted since
+  // still gives every line, one changed in place gives no line for the frames it changed, and
+  // says so (never another frame's line); bus time, page and values are always the stored ones.
+  // A UTF-16 log, whose text is not its bytes, keeps its lines whatever their size.
+  void loadedLinesOutliveChangesOfTheLog_data() {
     QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<bool>("utf16");
-    QTest::newRow("plain bytes") << QByteArray() << false;
-    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF") << false;
-    QTest::newRow("UTF-16 little-endian") << QByteArray("\xFF\xFE") << true;
+    QTest::addColumn<std::size_t>("keptText");  // the table's kept size
+    QTest::addColumn<bool>("readBack");
+    QTest::newRow("plain bytes, kept") << QByteArray() << false << MaxKeptLoadText << false;
+    QTest::newRow("plain bytes, read back") << QByteArray() << false << std::size_t{0} << true;
+    // The first line fits, the second passes the kept size: from then on every line is read back.
+    QTest::newRow("the kept size passed by the second line")
+        << QByteArray() << false << std::size_t{60} << true;
+    QTest::newRow("UTF-8 mark, read back")
+        << QByteArray("\xEF\xBB\xBF") << false << std::size_t{0} << true;
+    QTest::newRow("UTF-16 little-endian")
+        << QByteArray("\xFF\xFE") << true << std::size_t{0} << false;
   }
-  void loadedLinesAreReadBackFromTheLog() {
+  void loadedLinesOutliveChangesOfTheLog() {
     QFETCH(QByteArray, mark);
     QFETCH(bool, utf16);
+    QFETCH(std::size_t, keptText);
+    QFETCH(bool, readBack);
     const QStringList frames{QString::fromLatin1(ExampleFrame) + " tail",
                              QString::fromStdString(Marker) + "0000000264000A00032C01E80307000900",
                              QString::fromStdString(Marker) + "01000004"};
     const QString text = "# log\r\n12:00 " + frames[0] + "\n" + frames[1] + "\r" + frames[2];
+    const auto bytes = [&](const QString& shown) {
+      return mark + (utf16 ? Utf16(shown, true) : shown.toLatin1());
+    };
     QTemporaryDir dir;
     const QString path = dir.filePath("beacon.txt");
-    QVERIFY(test_support::WriteAll(path, mark + (utf16 ? Utf16(text, true) : text.toLatin1())));
+    QVERIFY(test_support::WriteAll(path, bytes(text)));
 
-    FrameTable table;
-    table.SetLogPath(path.toStdString());
-    LogFileReader reader;
-    QVERIFY(!reader.Open(path.toStdString()).has_value());
-    FrameTableLoader loader(table, nullptr, &reader);
-    QVERIFY(!reader.ScanInto(loader).has_value());
-    QCOMPARE(table.Count(), 3);
-    for (int number = 1; number <= 3; ++number) {
-      QCOMPARE(QString::fromStdString(table.Frame(number).Line), frames[number - 1]);
+    FrameTable table(DefaultFrameLimit, keptText);
+    {
+      LogFileReader reader;
+      QVERIFY(!reader.Open(path.toStdString()).has_value());
+      FrameTableLoader loader(table, nullptr, &reader);
+      QVERIFY(!reader.ScanInto(loader).has_value());
     }
+    QCOMPARE(table.Count(), 3);
+    const auto lines = [&table] {
+      QStringList shown;
+      for (int number = 1; number <= table.Count(); ++number) {
+        const FrameTable::FrameAndLine frame = table.FrameWithLine(number);
+        shown << (frame.LogChanged ? "changed" : QString::fromStdString(frame.Record.Line));
+      }
+      return shown;
+    };
+    QCOMPARE(lines(), frames);
 
-    // The log rewritten under the table, as long as before: the frames stay, lines read from it
-    // only where they are still there.
-    QByteArray changed = mark + (utf16 ? Utf16(text, true) : text.toLatin1());
-    changed.replace(utf16 ? Utf16("0264", true) : QByteArray("0264"),
-                    utf16 ? Utf16("0364", true) : QByteArray("0364"));
-    QVERIFY(test_support::WriteAll(path, changed));
-    QCOMPARE(QString::fromStdString(table.Frame(1).Line), frames[0]);
-    QCOMPARE(QString::fromStdString(table.Frame(2).Line), utf16 ? frames[1] : QString());
-    QCOMPARE(table.Frame(2).BusTime, 0);
+    // Rotated: the name gives another file now; the table reads the one it loaded.
+    const QString rotated = path + ".1";
+    QVERIFY(QFile::rename(path, rotated));
+    QVERIFY(test_support::WriteAll(path, bytes("# a new log\r\n")));
+    QCOMPARE(lines(), frames);
+
+    // Changed in place, as long as before: frame 2's bus time is another.
+    QStringList afterChange = frames;
+    if (readBack) afterChange[1] = "changed";
+    QString changed = text;
+    changed.replace("0264", "0364");
+    QVERIFY(test_support::WriteAll(rotated, bytes(changed)));
+    QCOMPARE(lines(), afterChange);
+    const FrameRecord second = table.Frame(2);
+    QCOMPARE(second.Line.empty(), readBack);
+    QCOMPARE(second.BusTime, 0);
     QCOMPARE(table.Page(2), 2);
-    QVERIFY(QFile::remove(path));
-    QCOMPARE(QString::fromStdString(table.Frame(3).Line), utf16 ? frames[2] : QString());
-    QCOMPARE(table.Frame(3).BusTime, 1);
+    QVERIFY(IsPresent(second.Values[2]));
+
+    // Deleted: its descriptor still reads it.
+    QVERIFY(QFile::remove(rotated));
+    QCOMPARE(lines(), afterChange);
   }
 
   // The table keeps the start of a long line, marked cut, however the line comes in pieces;

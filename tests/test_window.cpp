@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QChartView>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,11 +32,14 @@
 #include "app/channel_chart.h"
 #include "app/channel_panel.h"
 #include "app/desktop.h"
+#include "app/frame_view.h"
 #include "app/info_window.h"
 #include "app/loaded_log.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
 #include "core/channels.h"
+#include "core/frame_table.h"
+#include "core/log_file.h"
 #include "core/status_states.h"
 #include "test_support.h"
 
@@ -546,6 +550,75 @@ class TestWindow : public QObject {
         QVERIFY2(ShowsWhole(box), qPrintable(box->text()));
       }
     }
+  }
+
+  // A log edited after its load: the window keeps the lines it loaded (a load this small keeps
+  // them all), so the raw line and Ctrl+C's block stay those of the frame on show.
+  void anEditedLogLeavesTheLoadedLines() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("browse.log");
+    QVERIFY(QFile::copy(BrowseLog, log));
+    Window window;
+    window.Open(log);
+    window.Browse(3);  // a frame of page 2
+    const QString line = window.Text("rawLineBox");
+    QCOMPARE(line, Marker + "0000000264000A00032C01E80307000900");
+    const QStringList report =
+        QString::fromLatin1(ReadAll(dir.filePath("browse.tlm"))).split("\r\n");
+    const QString block = report.mid(3 + 12 * 2, 12).join('\n') + '\n';
+
+    QVERIFY(WriteAll(log, "# edited\r\n"));
+    window.Browse(1);
+    window.Browse(3);
+    QCOMPARE(window.Text("rawLineBox"), line);
+    QTest::keyClick(window.Child<QScrollBar>("frameBrowser"), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), block);
+  }
+
+  // A line read back from a log changed in place since the load: the stored bus time and values
+  // show, the raw-line box says what happened, the status line says it once per load, and the
+  // copied block is still that of the frame's page with its values.
+  void aLogChangedUnderReadBackLinesIsSaid() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("beacon.kss");
+    const QByteArray pageTwo = Marker.toLatin1() + "0000000264000A00032C01E80307000900";
+    QVERIFY(WriteAll(log, ExampleFrame.toLatin1() + "\r\n" + pageTwo + "\r\n"));
+    core::FrameTable table(core::DefaultFrameLimit, 0);  // every line read back
+    table.SetLogPath(QFile::encodeName(log).toStdString());
+    {
+      core::LogFileReader reader;
+      QVERIFY(!reader.Open(table.LogPath()).has_value());
+      core::FrameTableLoader loader(table, nullptr, &reader);
+      QVERIFY(!reader.ScanInto(loader).has_value());
+    }
+    QWidget parent;
+    app::FrameViewWidgets widgets{.busTimeBox = new QLineEdit(&parent),
+                                  .rawLineBox = new QLineEdit(&parent),
+                                  .frameCounter = new QLineEdit(&parent),
+                                  .frameBrowser = new QScrollBar(&parent),
+                                  .statusLine = new QLineEdit(&parent)};
+    for (QLineEdit*& box : widgets.valueBoxes) box = new QLineEdit(&parent);
+    app::FrameView view(table, widgets);
+    view.ShowLoad();
+    view.ShowBrowsedFrame(2);
+    QCOMPARE(widgets.rawLineBox->text(), QString::fromLatin1(pageTwo));
+    const QString reportBefore = view.ShownFrameReport();
+    const QString valuesBefore = widgets.valueBoxes[2]->text() + widgets.busTimeBox->text();
+
+    QVERIFY(WriteAll(log, "# edited\r\n"));
+    view.ShowBrowsedFrame(1);
+    QCOMPARE(widgets.rawLineBox->text(), QString::fromLatin1(app::LogChangedNotice));
+    QCOMPARE(widgets.statusLine->text(),
+             log + " has changed since it was loaded: F5 reads it again");
+    QCOMPARE(widgets.valueBoxes[0]->text(), QStringLiteral("93.32"));
+    widgets.statusLine->setText("the load's own message");
+    view.ShowBrowsedFrame(2);
+    QCOMPARE(widgets.rawLineBox->text(), QString::fromLatin1(app::LogChangedNotice));
+    QCOMPARE(widgets.statusLine->text(), QStringLiteral("the load's own message"));
+    QCOMPARE(widgets.valueBoxes[2]->text() + widgets.busTimeBox->text(), valuesBefore);
+    const QString report = view.ShownFrameReport();
+    QCOMPARE(report.section('\n', 0, 0), QString::fromLatin1(app::LogChangedNotice));
+    QCOMPARE(report.section('\n', 1), reportBefore.section('\n', 1));
   }
 
   // Alt and a menu's underlined letter open it. The texts read as they always did, and no two

@@ -6,9 +6,9 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/local_names.h"
 #include "app/window_style.h"
 #include "core/bus_time_text.h"
-#include "core/frame_decoder.h"
 #include "core/tlm_report.h"
 #include "core/value_box_text.h"
 
@@ -73,15 +73,23 @@ void FrameView::ShowValues(const core::FrameRecord& record) {
 }
 
 void FrameView::ShowFrame(int frameNumber) {
-  const core::FrameRecord& record = frames_.Frame(frameNumber);
+  const core::FrameTable::FrameAndLine frame = frames_.FrameWithLine(frameNumber);
+  const core::FrameRecord& record = frame.Record;
   ShowValues(record);
   SetText(widgets_.busTimeBox, QString::number(record.BusTime) + QStringLiteral(" sec   [") +
                                    QString::fromStdString(core::FormatBusTime(record)) +
                                    QStringLiteral("]"));
-  QString line = QString::fromLocal8Bit(record.Line);
+  QString line = frame.LogChanged ? QString::fromLatin1(LogChangedNotice)
+                                  : QString::fromLocal8Bit(record.Line);
   if (record.LineCut) line += QChar(0x2026);  // "…": the line goes on
   ShowFromStart(widgets_.rawLineBox, line);
   shownFrame_ = frameNumber;
+  if (frame.LogChanged && !logChangeSaid_ && widgets_.statusLine != nullptr) {
+    logChangeSaid_ = true;
+    ShowFromStart(widgets_.statusLine,
+                  ShownName(frames_.LogPath()) +
+                      QStringLiteral(" has changed since it was loaded: F5 reads it again"));
+  }
 }
 
 void FrameView::ShowNoFrame() {
@@ -103,6 +111,7 @@ void FrameView::ShowBrowsedFrame(int position) {
 }
 
 void FrameView::ShowLoad(int position) {
+  logChangeSaid_ = false;
   const int frames = frames_.Count();
   const int first = frames > 0 ? 1 : 0;
   const int shown = frames > 0 ? std::clamp(position, 1, frames) : 0;
@@ -151,9 +160,10 @@ void FrameView::ShowAgain() {
 
 QString FrameView::ShownFrameReport() const {
   if (!shownFrame_ || *shownFrame_ > frames_.Count()) return {};
-  const core::FrameRecord& record = frames_.Frame(*shownFrame_);
-  std::string block = record.Line + "\r\n";
-  core::AppendTlmFrameTail(block, record, core::FramePage(record.Line), LocaleDecimalSeparator());
+  const core::FrameTable::FrameAndLine frame = frames_.FrameWithLine(*shownFrame_);
+  const core::FrameRecord& record = frame.Record;
+  std::string block = (frame.LogChanged ? std::string(LogChangedNotice) : record.Line) + "\r\n";
+  core::AppendTlmFrameTail(block, record, frames_.Page(*shownFrame_), LocaleDecimalSeparator());
   QString text = QString::fromLocal8Bit(block);
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   return text;

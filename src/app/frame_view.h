@@ -27,7 +27,13 @@ struct FrameViewWidgets {
   QLineEdit* rawLineBox = nullptr;
   QLineEdit* frameCounter = nullptr;
   QScrollBar* frameBrowser = nullptr;
+  QLineEdit* statusLine = nullptr;  // told once per load when the log changed under the table
 };
+
+// What the raw-line box shows for a frame whose line was lost because the log changed since it
+// was loaded.
+inline constexpr char LogChangedNotice[] =
+    "the log has changed since it was loaded: F5 reads it again";
 
 class FrameView {
  public:
@@ -44,10 +50,13 @@ class FrameView {
   // Takes effect at the next ShowFrame.
   void SetLimits(const core::LimitTable& limits) { limits_ = limits; }
 
-  // Renders frame `frameNumber` (1..Count()) of the frame table. Each value box is filled by its
-  // channel's rule (value text, state text, or the hold rule for an absent value); the bus-time
-  // box gets "<seconds> sec   [DDd HH:MM:SS]" and the raw-line box the frame's Line, followed by
-  // "…" when the table kept only its start (LineCut).
+  // Renders frame `frameNumber` (1..Count()) of the frame table, its bus time and values as the
+  // table holds them. Each value box is filled by its channel's rule (value text, state text, or
+  // the hold rule for an absent value); the bus-time box gets "<seconds> sec   [DDd HH:MM:SS]"
+  // and the raw-line box the frame's Line, followed by "…" when the table kept only its start
+  // (LineCut). A line lost because the log changed since the load (FrameTable::FrameWithLine)
+  // gives LogChangedNotice in the raw-line box, and the first such frame of a load says so in the
+  // status line, naming the log.
   void ShowFrame(int frameNumber);
 
   // The view of a load that found no frame: the bus-time and raw-line boxes are emptied and every
@@ -77,7 +86,8 @@ class FrameView {
 
   // The frame on show, as the report writes its block (AppendTlmFrame, with the locale's decimal
   // separator), each line ended by "\n" as text on the clipboard is; empty while no frame is on
-  // show.
+  // show. Page, bus time and values are the table's; a line lost to a changed log is given as
+  // LogChangedNotice.
   QString ShownFrameReport() const;
 
  private:
@@ -90,6 +100,7 @@ class FrameView {
   core::LimitTable limits_{};
   QColor plainText_;               // the value boxes' own text colour
   std::optional<int> shownFrame_;  // the frame number on show
+  bool logChangeSaid_ = false;     // the status line said this load's log changed
 };
 
 // The locale the window writes its numbers in: the user's (QLocale(), which a test may set with

@@ -59,7 +59,8 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent) : QMainWin
                          .busTimeBox = busTimeBox_,
                          .rawLineBox = rawLineBox_,
                          .frameCounter = frameCounter_,
-                         .frameBrowser = frameBrowser_};
+                         .frameBrowser = frameBrowser_,
+                         .statusLine = statusLine_->Box()};
   frameView_.emplace(log_.Frames(), shown);
   frameViewKeys_ =
       new FrameViewKeys({rawLineBox_, busTimeBox_, frameCounter_, frameBrowser_, channelPanel_},

@@ -1,7 +1,10 @@
 #include "core/frame_table.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 
 #include "core/frame_decoder.h"
 #include "core/log_file.h"
@@ -10,14 +13,18 @@ namespace core {
 
 namespace {
 
-// The bytes [start, start + length) of the file at `path`, or nothing when it cannot be read
-// there whole.
-std::optional<std::string> ReadFilePart(const std::string& path, std::uint64_t start,
-                                        std::uint32_t length) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file.seekg(static_cast<std::streamoff>(start))) return std::nullopt;
+// The bytes [start, start + length) of the open file `descriptor`, or nothing when it does not
+// hold them all (it became shorter) or cannot be read.
+std::optional<std::string> ReadFilePart(int descriptor, std::uint64_t start, std::uint32_t length) {
   std::string bytes(length, '\0');
-  if (!file.read(bytes.data(), static_cast<std::streamsize>(length))) return std::nullopt;
+  std::size_t got = 0;
+  while (got < length) {
+    const ssize_t read =
+        ::pread(descriptor, bytes.data() + got, length - got, static_cast<off_t>(start + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) return std::nullopt;
+    got += static_cast<std::size_t>(read);
+  }
   return bytes;
 }
 
@@ -28,22 +35,46 @@ bool SameRaw(const RawFrame& a, std::int32_t busTime, int page,
 
 }  // namespace
 
-FrameRecord FrameTable::Frame(int number) const {
+FrameRecord FrameTable::Frame(int number) const { return FrameWithLine(number).Record; }
+
+FrameTable::FrameAndLine FrameTable::FrameWithLine(int number) const {
   const StoredFrame& stored = At(number);
-  FrameRecord record;
+  FrameAndLine frame;
+  FrameRecord& record = frame.Record;
   ApplyRawFrame({stored.BusTime, stored.Page, stored.Fields}, record);
   record.LineCut = stored.LineCut;
   if (!stored.LineInLog) {
     record.Line = keptText_.substr(stored.LineStart, stored.LineLength);
-    return record;
+    return frame;
   }
-  // Read back from the log: only a text that is still this frame's is its line.
-  std::optional<std::string> line = ReadFilePart(logPath_, stored.LineStart, stored.LineLength);
+  if (logTextKept_) {
+    record.Line =
+        logText_.substr(logLineStarts_[static_cast<std::size_t>(number - 1)], stored.LineLength);
+    return frame;
+  }
+  // Read back: only a text that is still this frame's is its line.
+  std::optional<std::string> line =
+      logFile_ ? ReadFilePart(*logFile_, stored.LineStart, stored.LineLength) : std::nullopt;
   if (line && line->starts_with(FrameMarker) &&
       SameRaw(ReadRawFrame(*line), stored.BusTime, stored.Page, stored.Fields)) {
     record.Line = std::move(*line);
+  } else {
+    record.LineCut = false;
+    frame.LogChanged = true;
   }
-  return record;
+  return frame;
+}
+
+void FrameTable::SetLogFile(int descriptor) {
+  logFile_.reset();
+  if (descriptor < 0) return;
+  // A descriptor of its own, above the standard ones and not handed to programs started later.
+  const int own = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+  if (own < 0) return;  // the lines are then not read back: the log is taken as changed
+  logFile_ = std::shared_ptr<const int>(new int(own), [](const int* file) {
+    ::close(*file);
+    delete file;
+  });
 }
 
 ChannelValue FrameTable::Value(int number, int channel) const {
@@ -58,6 +89,9 @@ int FrameTable::Page(int number) const { return At(number).Page; }
 void FrameTable::BeginLoad() {
   count_ = 0;
   keptText_.clear();
+  logText_.clear();
+  logLineStarts_.clear();
+  logTextKept_ = true;
 }
 
 std::optional<int> FrameTable::Append(std::string_view frameText) {
@@ -71,6 +105,18 @@ std::optional<int> FrameTable::Append(std::string_view frameText) {
 std::optional<int> FrameTable::AppendFromLog(std::string_view head, std::uint64_t fileOffset,
                                              std::uint64_t length) {
   if (!HasRoom()) return std::nullopt;
+  const std::string_view kept = head.substr(0, MaxKeptLineLength);
+  if (logTextKept_ && logText_.size() + kept.size() > keptTextLimit_) {
+    // Too much for memory: every line of this load is read back from now on.
+    logTextKept_ = false;
+    std::string().swap(logText_);
+    std::vector<std::uint64_t>().swap(logLineStarts_);
+  }
+  if (logTextKept_) {
+    logLineStarts_.resize(static_cast<std::size_t>(count_));
+    logLineStarts_.push_back(logText_.size());
+    logText_.append(kept);
+  }
   return Store(head, fileOffset, length, true);
 }
 
@@ -113,6 +159,9 @@ FrameTableLoader::FrameTableLoader(FrameTable& table, FrameTextSink* storedFrame
                                    const LogFileReader* log, LoadStart start)
     : table_(table), storedFramesTo_(storedFramesTo), log_(log) {
   if (start == LoadStart::Afresh) table_.BeginLoad();
+  if (log_ != nullptr && (start == LoadStart::Afresh || !table_.HasLogFile())) {
+    table_.SetLogFile(log_->Descriptor());
+  }
 }
 
 void FrameTableLoader::FrameStart(std::uint64_t textOffset) {
@@ -126,9 +175,9 @@ void FrameTableLoader::FrameStart(std::uint64_t textOffset) {
 void FrameTableLoader::FramePiece(std::string_view piece) {
   if (!table_.HasRoom()) return;  // this frame will not be stored
   length_ += piece.size();
-  // Decoding needs the head only; a line kept as text keeps up to one byte more than is given
-  // back, which tells that it is longer.
-  const std::size_t wanted = fileOffset_ ? DecodedFrameTextLength : MaxKeptLineLength + 1;
+  // The table keeps a line's first MaxKeptLineLength bytes at most: one byte more tells whether
+  // it is longer.
+  const std::size_t wanted = MaxKeptLineLength + 1;
   if (line_.size() < wanted) line_.append(piece.substr(0, wanted - line_.size()));
   if (storedFramesTo_ != nullptr) storedFramesTo_->FramePiece(piece);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ inline constexpr int NoFrameLimit = 0;
 // marked LineCut. The report still gets every line whole, streamed (FrameTableLoader).
 inline constexpr std::size_t MaxKeptLineLength = 64 * 1024;
 
+// The most text of log lines one load keeps in memory: a load whose frame lines come to no more
+// keeps them all (every default load of 999 frames does), a larger one keeps none and reads each
+// line back from the log when it is shown, so that its memory stays at the 40 bytes of a frame.
+inline constexpr std::size_t MaxKeptLoadText = std::size_t{64} << 20;
+
 // How a load went: frames stored, and frame lines found after the table was full, which were
 // counted but not stored.
 struct LoadTally {
@@ -41,12 +47,17 @@ struct LoadTally {
 //
 // A frame is kept small, so that a table of millions of frames fits in memory: its bus time, its
 // page and the raw fields of its page's channels (the values are worked out again when they are
-// read, exactly as DecodeFrame works them out), and its line either as text (pasted frames) or as
-// its place in the log file, read back from there when Frame asks for it.
+// read, exactly as DecodeFrame works them out), its place in the log file, and its line as text
+// while the load's lines are small (MaxKeptLoadText; pasted frames always). A line not kept is
+// read back when Frame asks for it, through the descriptor the load read the log with (kept open
+// by the table), so a log renamed, rotated or deleted since still gives it; a log changed in place
+// is noticed (FrameWithLine).
 class FrameTable {
  public:
-  // A table that holds at most `limit` frames per load; NoFrameLimit (0 or less) for no limit.
-  explicit FrameTable(int limit = DefaultFrameLimit) : limit_(limit) {}
+  // A table that holds at most `limit` frames per load; NoFrameLimit (0 or less) for no limit. A
+  // load keeps the lines of its log frames while they come to no more than `keptText` bytes.
+  explicit FrameTable(int limit = DefaultFrameLimit, std::size_t keptText = MaxKeptLoadText)
+      : limit_(limit), keptTextLimit_(keptText) {}
 
   int Limit() const { return limit_; }
   // Sets the limit for the loads to come; the frames held stay.
@@ -58,10 +69,18 @@ class FrameTable {
 
   // Frame `number` (1..Count()) whole: bus time, the values of its page's channels (every other
   // value absent) and its Line, at most MaxKeptLineLength bytes (LineCut when the frame text is
-  // longer). A frame loaded from a log file reads its line back from the file at LogPath(); when
-  // the file cannot be read there, or no longer holds the frame there (it was changed), Line is
-  // empty. For views of one frame: a loop over many frames reads Value and BusTime.
+  // longer). Bus time and values are always the ones stored. A line read back from the log file
+  // that no longer holds the frame there (the file was changed in place: another bus time, page
+  // or field, or no frame at all) is not given: Line is empty. For views of one frame: a loop
+  // over many frames reads Value and BusTime.
   FrameRecord Frame(int number) const;
+
+  // Frame(number), and whether its line was lost because the log changed since it was loaded.
+  struct FrameAndLine {
+    FrameRecord Record;
+    bool LogChanged = false;
+  };
+  FrameAndLine FrameWithLine(int number) const;
   // The value of channel `channel` (0..28) in frame `number` (1..Count()), as Frame gives it.
   ChannelValue Value(int number, int channel) const;
   // The bus time of frame `number` (1..Count()).
@@ -70,10 +89,14 @@ class FrameTable {
   int Page(int number) const;
 
   // The log file loaded last, as the window opened it; empty until one is. The capture names its
-  // images after it, and the lines of the frames loaded from it are read back from it. A pasted
-  // load leaves it alone.
+  // images after it. A pasted load leaves it alone.
   const std::string& LogPath() const { return logPath_; }
   void SetLogPath(std::string path) { logPath_ = std::move(path); }
+
+  // Keeps a duplicate of `descriptor`, the log file's open descriptor, to read lines back
+  // through; the one kept before is closed. -1 keeps none.
+  void SetLogFile(int descriptor);
+  bool HasLogFile() const { return logFile_ != nullptr; }
 
   // Starts a load: Count() becomes 0.
   void BeginLoad();
@@ -83,10 +106,12 @@ class FrameTable {
   // or nothing, changing nothing, when the table is full (HasRoom).
   std::optional<int> Append(std::string_view frameText);
 
-  // Stores as frame Count() + 1 a frame whose text stands in the log file at LogPath(), `length`
-  // bytes from byte `fileOffset` on, and begins with `head` (at least its first
-  // DecodedFrameTextLength characters, or all of a shorter text). Returns the data page, or
-  // nothing, changing nothing, when the table is full.
+  // Stores as frame Count() + 1 a frame whose text stands in the log file (SetLogFile), `length`
+  // bytes from byte `fileOffset` on, and begins with `head`: at least its first MaxKeptLineLength
+  // bytes, or all of a shorter text. Its line is kept as text while the load's kept lines stay
+  // within the table's kept size (MaxKeptLoadText); the first line beyond drops every kept line of the load, and from
+  // then on lines are read back. Returns the data page, or nothing, changing nothing, when the
+  // table is full.
   std::optional<int> AppendFromLog(std::string_view head, std::uint64_t fileOffset,
                                    std::uint64_t length);
 
@@ -112,11 +137,17 @@ class FrameTable {
   const StoredFrame& At(int number) const { return frames_[static_cast<std::size_t>(number - 1)]; }
 
   int limit_;
+  std::size_t keptTextLimit_;
   int count_ = 0;
   // frames_[n - 1] is frame n; the vector keeps its room from load to load, as the paste box
   // reloads after every typed character.
   std::vector<StoredFrame> frames_;
-  std::string keptText_;  // the kept text of the frames whose line is not read back from the log
+  std::string keptText_;  // the kept text of the frames whose line is not in the log
+  // The lines of the log's frames while the load keeps them: frame n's from logLineStarts_[n - 1].
+  std::string logText_;
+  std::vector<std::uint64_t> logLineStarts_;
+  bool logTextKept_ = true;             // false once the load's lines passed MaxKeptLoadText
+  std::shared_ptr<const int> logFile_;  // the log's descriptor, closed with the last table using it
   std::string logPath_;
 };
 
@@ -127,10 +158,11 @@ enum class LoadStart : std::uint8_t { Afresh, Appending };
 // when it is made (or, Appending, adds to its frames: a log that grew) and stores each frame,
 // keeping no more of a line than Append does, however long it is. With `log`, the reader whose text
 // is scanned, a frame whose place in the log file is known (the file's text is its bytes as they
-// stand: not UTF-16) is stored with that place (AppendFromLog), its text not kept; others are
-// stored with their text (Append). Every frame that is stored also reaches `storedFramesTo` (the
-// report), whole and piece by piece as it comes, when one is given. Frames beyond the table's limit
-// are only counted; their text is neither kept nor passed on.
+// stand: not UTF-16) is stored with that place (AppendFromLog), and the table keeps the reader's
+// descriptor to read lines back through (a fresh load takes it, one that adds keeps its own);
+// others are stored with their text (Append). Every frame that is stored also reaches
+// `storedFramesTo` (the report), whole and piece by piece as it comes, when one is given. Frames
+// beyond the table's limit are only counted; their text is neither kept nor passed on.
 class FrameTableLoader final : public FrameTextSink {
  public:
   explicit FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo = nullptr,

@@ -82,6 +82,9 @@ class LogFileReader {
   // Where the file's text starts in the file when it is the file's bytes as they stand
   // (LogTextDecoder::TextStartInFile), once text has been read; nothing for UTF-16.
   std::optional<std::uint64_t> TextStartInFile() const { return decoder_.TextStartInFile(); }
+  // The open file's descriptor (-1 before Open), for a reader of its own to duplicate: a frame
+  // table reads the lines of its frames back through it.
+  int Descriptor() const { return descriptor_; }
   // LogTextDecoder::LooksLikeUtf16WithoutMark of the bytes read so far.
   bool LooksLikeUtf16WithoutMark() const { return decoder_.LooksLikeUtf16WithoutMark(); }
 
