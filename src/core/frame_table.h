@@ -109,9 +109,9 @@ class FrameTable {
   // Stores as frame Count() + 1 a frame whose text stands in the log file (SetLogFile), `length`
   // bytes from byte `fileOffset` on, and begins with `head`: at least its first MaxKeptLineLength
   // bytes, or all of a shorter text. Its line is kept as text while the load's kept lines stay
-  // within the table's kept size (MaxKeptLoadText); the first line beyond drops every kept line of the load, and from
-  // then on lines are read back. Returns the data page, or nothing, changing nothing, when the
-  // table is full.
+  // within the table's kept size (MaxKeptLoadText); the first line beyond drops every kept line of
+  // the load, and from then on lines are read back. Returns the data page, or nothing, changing
+  // nothing, when the table is full.
   std::optional<int> AppendFromLog(std::string_view head, std::uint64_t fileOffset,
                                    std::uint64_t length);
 
