@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <utility>
 
+#include "app/archive_following.h"
 #include "app/load_report.h"
 #include "app/load_texts.h"
 #include "app/local_names.h"
 #include "app/log_following.h"
 #include "app/log_reader_thread.h"
+#include "archive/archive_file.h"
 #include "core/log_file.h"
 #include "core/log_follow.h"
 #include "core/log_text_decoder.h"
@@ -19,16 +21,22 @@ namespace app {
 
 LoadedLog::LoadedLog()
     : reader_(std::make_unique<LogReaderThread>()),
-      following_(std::make_unique<LogFollowing>(frames_, settingsFile_)) {
+      following_(std::make_unique<LogFollowing>(frames_, settingsFile_)),
+      archiveFollowing_(std::make_unique<ArchiveFollowing>(frames_, settingsFile_)) {
   connect(reader_.get(), &LogReaderThread::progress, this, &LoadedLog::loadProgress);
   connect(reader_.get(), &LogReaderThread::finished, this,
           [this](const std::shared_ptr<LogLoad>& load) { FinishLoad(*load); });
-  connect(following_.get(), &LogFollowing::framesAdded, this, [this](int before) {
+  const auto grew = [this](int before) {
     emit grown(before);
     emit framesChanged({.kind = FramesChange::Kind::Grown, .before = before});
-  });
+  };
+  connect(following_.get(), &LogFollowing::framesAdded, this, grew);
   connect(following_.get(), &LogFollowing::statusChanged, this, &LoadedLog::statusChanged);
   connect(following_.get(), &LogFollowing::logChanged, this, &LoadedLog::logChanged);
+  connect(archiveFollowing_.get(), &ArchiveFollowing::framesAdded, this, grew);
+  connect(archiveFollowing_.get(), &ArchiveFollowing::statusChanged, this,
+          &LoadedLog::statusChanged);
+  connect(archiveFollowing_.get(), &ArchiveFollowing::logChanged, this, &LoadedLog::logChanged);
   connect(following_.get(), &LogFollowing::reloadNeeded, this, [this](const QString& reason) {
     reloadReason_ = reason;
     Load(frames_.LogPath(), true);
@@ -73,6 +81,7 @@ void LoadedLog::SetFollow(bool on) {
   follow_ = on;
   if (!on) {
     following_->Stop();
+    archiveFollowing_->Stop();
   } else if (!frames_.LogPath().empty()) {
     Load(frames_.LogPath(), true);  // read anew, the way a followed log is read
   }
@@ -82,10 +91,19 @@ void LoadedLog::Load(const std::string& localPath, bool again) {
   const std::string path = localPath;  // it may be the table's own, which the load replaces
   // A log followed, or the one read again, is read anew from its start.
   following_->Stop();
+  archiveFollowing_->Stop();
   DropLoad();
   auto load = std::make_unique<LogLoad>();
   std::optional<core::FileProblem> openProblem;
-  if (follow_) {
+  // A mission archive, told by its header, is read frame by frame in archive order; a SQLite file
+  // that is no archive of ours is refused by the archive reader, naming it.
+  const bool isArchive = archive::LooksLikeSQLite(path);
+  std::int64_t size = 0;  // bytes of a log, the highest frame id of an archive
+  if (isArchive) {
+    load->archive = std::make_unique<archive::ArchiveReader>();
+    openProblem = load->archive->Open(path);
+    if (!openProblem) openProblem = load->archive->HighestFrameId(size);
+  } else if (follow_) {
     load->follower = std::make_unique<core::LogFollower>();
     openProblem = load->follower->Open(path);
   } else {
@@ -97,8 +115,13 @@ void LoadedLog::Load(const std::string& localPath, bool again) {
     emit problem(QStringLiteral("Open Text File"), ReadProblemText(*openProblem));
     return;
   }
+  if (!isArchive) size = static_cast<std::int64_t>(load->Reader().SizeAtOpen());
   ReportSaid said;
-  if (writeReport_) load->report = BeginLoadReport(path, said);
+  if (writeReport_ && isArchive) {
+    said.status = QStringLiteral("%1 is an archive: no report is written").arg(ShownName(path));
+  } else if (writeReport_) {
+    load->report = BeginLoadReport(path, said);
+  }
   reportStatus_ = said.status;
   if (!said.problem.isEmpty()) emit problem(QStringLiteral("Write TLM File"), said.problem);
 
@@ -110,7 +133,7 @@ void LoadedLog::Load(const std::string& localPath, bool again) {
   shownLoadPath_ = ShownName(path);
   // The busy pointer (the arrow with a clock: the window still answers) while the load runs.
   QApplication::setOverrideCursor(Qt::BusyCursor);
-  emit loadStarted(shownLoadPath_, static_cast<qint64>(load->Reader().SizeAtOpen()));
+  emit loadStarted(shownLoadPath_, static_cast<qint64>(size));
   reader_->Start(std::move(load));
 }
 
@@ -152,7 +175,7 @@ void LoadedLog::FinishLoad(LogLoad& load) {
                                   settingsFile_);
   } else if (frames_.Count() == 0) {
     QString noFrameLine = QStringLiteral("No frame line in %1").arg(shownLoadPath_);
-    if (load.Reader().LooksLikeUtf16WithoutMark()) {
+    if (!load.archive && load.Reader().LooksLikeUtf16WithoutMark()) {
       noFrameLine += QStringLiteral(": ") +
                      QString::fromLatin1(core::Utf16WithoutMarkHint.data(),
                                          static_cast<qsizetype>(core::Utf16WithoutMarkHint.size()));
@@ -162,6 +185,8 @@ void LoadedLog::FinishLoad(LogLoad& load) {
   emit statusChanged(status.join(QStringLiteral("; ")));
   if (load.readProblem) {
     emit problem(QStringLiteral("Open Text File"), ReadProblemText(*load.readProblem));
+  } else if (follow_ && load.archive) {
+    archiveFollowing_->Start(std::move(load.archive), load.lastArchiveId, load.tally.NotStored);
   } else if (follow_) {
     following_->Start(std::move(load.follower), std::move(report), load.tally.NotStored);
   }
@@ -182,6 +207,7 @@ void LoadedLog::SayLoaded(bool again) {
 
 void LoadedLog::LoadPastedText(const QString& text) {
   following_->Stop();  // the table holds the pasted frames now, not the log's
+  archiveFollowing_->Stop();
   DropLoad();
   // The box ends its lines in "\n", a line end like any other.
   const core::LoadTally tally = frames_.LoadPastedText(text.toLocal8Bit().toStdString());

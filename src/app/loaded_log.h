@@ -18,6 +18,7 @@
 
 namespace app {
 
+class ArchiveFollowing;
 class LogFollowing;
 class LogReaderThread;
 struct LogLoad;
@@ -145,6 +146,7 @@ class LoadedLog : public QObject {
   QString reloadReason_;   // why the log is loaded again, for the status line
   std::unique_ptr<LogReaderThread> reader_;
   std::unique_ptr<LogFollowing> following_;
+  std::unique_ptr<ArchiveFollowing> archiveFollowing_;
 };
 
 }  // namespace app

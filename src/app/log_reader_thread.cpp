@@ -9,6 +9,8 @@ namespace {
 
 // Progress is sent at most this often: the window redraws its dialog no faster than that anyway.
 constexpr std::chrono::milliseconds ProgressInterval{30};
+// An archive's reading looks at the clock and the cancel flag once per this many frames.
+constexpr std::int64_t ArchiveFramesPerLook = 4096;
 
 }  // namespace
 
@@ -58,10 +60,29 @@ void LogReaderThread::Read(LogLoad& load, std::uint64_t generation) {
     }
     return !cancelled_;
   };
+  if (load.archive) {
+    ReadArchive(load, onBlock);
+    return;
+  }
   // The report gets every stored frame's line whole, streamed; the table keeps its place.
   core::FrameTableLoader loader(load.frames, load.report.get(), &load.Reader());
   load.readProblem = load.follower ? load.follower->ReadNew(loader, onBlock)
                                    : load.reader->ScanInto(loader, onBlock);
+  load.cancelled = cancelled_;
+  load.tally = loader.Tally();
+}
+
+// An archive's frames in archive order, their lines kept by the table (there is no log to read
+// them back from); the progress is the frame id reached.
+void LogReaderThread::ReadArchive(LogLoad& load,
+                                  const std::function<bool(std::uint64_t)>& onBlock) {
+  core::FrameTableLoader loader(load.frames);
+  bool goOn = true;
+  load.readProblem = load.archive->ReadFrameLines(0, loader, [&](std::int64_t id) {
+    load.lastArchiveId = id;
+    if (id % ArchiveFramesPerLook == 0) goOn = onBlock(static_cast<std::uint64_t>(id));
+    return goOn;
+  });
   load.cancelled = cancelled_;
   load.tally = loader.Tally();
 }

@@ -6,11 +6,13 @@
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "archive/archive_reader.h"
 #include "core/file_problem.h"
 #include "core/frame_table.h"
 #include "core/log_file.h"
@@ -23,15 +25,17 @@ namespace app {
 // whole when the reading ends: while it reads, no other thread touches any of it.
 struct LogLoad {
   // The log as opened: `follower` for a followed log (which goes on following it afterwards),
-  // else `reader`.
+  // else `reader`; or, for a mission archive, `archive` alone, read in archive order.
   std::unique_ptr<core::LogFileReader> reader;
   std::unique_ptr<core::LogFollower> follower;
+  std::unique_ptr<archive::ArchiveReader> archive;
   // The report the stored frames' lines go to while it is written; none while it is off.
   std::unique_ptr<core::TlmReportWriter> report;
   core::FrameTable frames;  // the fresh table, of the limit of the one on show
   // Filled by the reading.
   core::LoadTally tally;
   std::optional<core::FileProblem> readProblem;  // the log could not be read to its end
+  std::int64_t lastArchiveId = 0;  // the archive's last frame read, its follow's start
   bool cancelled = false;
 
   const core::LogFileReader& Reader() const { return follower ? follower->Reader() : *reader; }
@@ -50,7 +54,8 @@ class LogReaderThread : public QObject {
   LogReaderThread& operator=(const LogReaderThread&) = delete;
 
   // Reads every frame line of `load`'s log into its table (core::FrameTableLoader, each stored
-  // frame's line streamed to its report), then sends finished with the load. A reading that was
+  // frame's line streamed to its report), or every frame of its archive (progress then counts
+  // frame ids, not bytes), then sends finished with the load. A reading that was
   // under way is dropped first (Abandon).
   void Start(std::unique_ptr<LogLoad> load);
 
@@ -71,6 +76,7 @@ class LogReaderThread : public QObject {
 
  private:
   void Read(LogLoad& load, std::uint64_t generation);
+  void ReadArchive(LogLoad& load, const std::function<bool(std::uint64_t)>& onBlock);
 
   std::thread thread_;
   std::atomic<bool> cancelled_ = false;

@@ -71,6 +71,12 @@ std::optional<core::FileProblem> ReadFileKind(const std::string& path, FileKind&
   return std::nullopt;
 }
 
+bool LooksLikeSQLite(const std::string& path) {
+  FileKind kind = FileKind::NotSQLite;
+  if (ReadFileKind(path, kind)) return false;
+  return kind == FileKind::Archive || kind == FileKind::OtherSQLite;
+}
+
 std::optional<core::FileProblem> OpenArchive(const std::string& path, bool forWriting,
                                              Database& database) {
   FileKind kind = FileKind::Empty;

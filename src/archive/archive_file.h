@@ -21,6 +21,11 @@ inline constexpr int BusyMilliseconds = 5000;
 // Problems: the system's reason when the file cannot be read.
 std::optional<core::FileProblem> ReadFileKind(const std::string& path, FileKind& kind);
 
+// True when the file at `path` is a SQLite file by its first bytes: an archive, or a database of
+// another program, which ArchiveReader refuses by name. False for anything else and for a file
+// that cannot be read, which a reader of logs then names.
+bool LooksLikeSQLite(const std::string& path);
+
 // Opens the archive at `path` into `database`, read-only or for writing; for writing, a missing
 // or empty file becomes a new archive with its schema. Refused, each a problem naming `path`:
 // a file that is not a SQLite file or is one of another program, an archive of a newer schema
