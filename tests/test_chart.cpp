@@ -9,6 +9,7 @@
 #include "core/chart_points.h"
 #include "core/chart_series.h"
 #include "core/frame_decoder.h"
+#include "core/frame_target.h"
 #include "core/value_box_text.h"
 #include "core/value_text.h"
 
@@ -393,6 +394,71 @@ class TestChart : public QObject {
     QCOMPARE(
         QString::fromStdString(core::FixedDecimalText(value, decimals, separator.toStdString())),
         text);
+  }
+
+  // "Go to Frame": a frame number, or a bus time in seconds or as the window writes it.
+  void frameTarget_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");  // -1: refused
+    QTest::addColumn<qint64>("number");
+    const int frame = static_cast<int>(core::FrameTarget::Kind::Frame);
+    const int busTime = static_cast<int>(core::FrameTarget::Kind::BusTime);
+    QTest::newRow("frame number") << "125" << frame << qint64{125};
+    QTest::newRow("frame number among blanks") << "  7 " << frame << qint64{7};
+    QTest::newRow("seconds") << "2699684 s" << busTime << qint64{2699684};
+    QTest::newRow("seconds, sec, no blank") << "60sec" << busTime << qint64{60};
+    QTest::newRow("days and clock") << "12d 06:00:00" << busTime << qint64{12 * 86400 + 6 * 3600};
+    QTest::newRow("as the window shows it") << "31d 05:54:44" << busTime << qint64{2699684};
+    QTest::newRow("clock alone") << "06:00:01" << busTime << qint64{21601};
+    QTest::newRow("days alone") << "2d" << busTime << qint64{172800};
+    QTest::newRow("empty") << "" << -1 << qint64{0};
+    QTest::newRow("frame 0") << "0" << -1 << qint64{0};
+    QTest::newRow("a sign") << "-5" << -1 << qint64{0};
+    QTest::newRow("a fraction") << "1.5" << -1 << qint64{0};
+    QTest::newRow("minutes of 60") << "1d 00:60:00" << -1 << qint64{0};
+    QTest::newRow("hours of 24 after days") << "1d 24:00:00" << -1 << qint64{0};
+    QTest::newRow("frame beyond 32 bits") << "4294967296" << -1 << qint64{0};
+    QTest::newRow("a word") << "frame" << -1 << qint64{0};
+    QTest::newRow("seconds without a number") << "s" << -1 << qint64{0};
+  }
+  void frameTarget() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(qint64, number);
+    const auto target = core::ParseFrameTarget(text.toStdString());
+    if (kind < 0) {
+      QVERIFY(!target);
+      return;
+    }
+    QVERIFY(target);
+    QCOMPARE(static_cast<int>(target->What), kind);
+    QCOMPARE(target->Number, number);
+  }
+
+  // Frames by bus time over a restart: 100, 200, 300, then 50, 150, 250 again.
+  void frameAtBusTime() {
+    core::FrameTable table;
+    std::string log;
+    for (const int busTime : {100, 200, 300, 50, 150, 250}) {
+      std::string line = "vantix.sat    ";
+      for (int byte = 0; byte < 3; ++byte) {
+        const int part = (busTime >> (8 * byte)) & 0xFF;
+        line += "0123456789ABCDEF"[part >> 4];
+        line += "0123456789ABCDEF"[part & 15];
+      }
+      log += line + "00" + std::string(30, '0') + "\n";
+    }
+    table.LoadPastedText(log);
+    QCOMPARE(table.Count(), 6);
+    QCOMPARE(core::FirstFrameAtBusTime(table, 150, 1), std::optional<int>(2));
+    QCOMPARE(core::FirstFrameAtBusTime(table, 100, 1), std::optional<int>(1));
+    QCOMPARE(core::FirstFrameAtBusTime(table, 301, 1), std::optional<int>());
+    QCOMPARE(core::FirstFrameAtBusTime(table, 150, 0), std::optional<int>());
+    // F3 from the first find: the same time after the restart.
+    QCOMPARE(core::NextFrameAtBusTimeAfterReset(table, 150, 2), std::optional<int>(5));
+    QCOMPARE(core::NextFrameAtBusTimeAfterReset(table, 150, 5), std::optional<int>());
+    // After the restart the bus time never reaches 300 again.
+    QCOMPARE(core::NextFrameAtBusTimeAfterReset(table, 300, 3), std::optional<int>());
   }
 
   // Row labels stand at whole rows, every one under the row it names; the whole view of more

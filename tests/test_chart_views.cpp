@@ -1,10 +1,13 @@
 // The chart over many frames, offscreen: row labels at the main window's chart width and limit
 // marks reduced per pixel column.
 
+#include <QAction>
 #include <QChartView>
 #include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
@@ -13,6 +16,8 @@
 #include <set>
 
 #include "app/channel_chart.h"
+#include "app/chart_plot.h"
+#include "app/go_to_frame.h"
 #include "app/main_window.h"
 #include "app/window_style.h"
 #include "core/channel_limits.h"
@@ -101,6 +106,62 @@ class TestChartViews : public QObject {
     chart->ShowChannels(*SampleTable(rows), std::array{PowerMngmt});
     QCOMPARE(chart->RowCount(), rows);
     QCOMPARE(chart->RowsPerLabel(), rowsPerLabel);
+  }
+
+  // The cursor follows the frame on show; a click on the plot shows the frame of the point
+  // nearest along the axis, a drag zooms and shows nothing new; Go to Frame reaches a frame by
+  // its number or bus time.
+  void cursorClickAndGoToFrame() {
+    const QTemporaryDir programFolder;
+    app::MainWindow window(programFolder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    std::string log;
+    tools::AppendSampleLog(log, 400, 1, false);
+    window.findChild<QPlainTextEdit*>("pasteBox")->setPlainText(QString::fromStdString(log));
+    auto* browser = window.findChild<QScrollBar*>("frameBrowser");
+    auto* chart = window.findChild<app::ChannelChart*>("chart");
+    auto* plot = chart->findChild<app::ChartPlot*>();
+    const std::vector<core::PlotPoint>& points = chart->Series().front().Points;  // channel 1
+    QCOMPARE(chart->RowCount(), 100);                                             // page 1 of four
+    // The row of the last point at or before `frame`.
+    const auto rowOf = [&points](int frame) {
+      int row = points.front().Row;
+      for (const core::PlotPoint& point : points) {
+        if (point.Frame <= frame) row = point.Row;
+      }
+      return static_cast<double>(row);
+    };
+    QCOMPARE(plot->CursorPosition(), std::optional<double>(rowOf(browser->value())));
+    browser->setValue(203);
+    QCOMPARE(plot->CursorPosition(), std::optional<double>(rowOf(203)));
+
+    // A click at row 30 shows its frame.
+    const QPoint at = plot->mapFromScene(
+        plot->chart()->mapToPosition(QPointF(30, points[29].Value), plot->chart()->series()[0]));
+    QTest::mouseClick(plot->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(browser->value(), points[29].Frame);
+    QVERIFY(!plot->chart()->isZoomed());
+    // A drag zooms and leaves the frame on show.
+    QTest::mousePress(plot->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(plot->viewport(), at + QPoint(60, 40));
+    QTest::mouseRelease(plot->viewport(), Qt::LeftButton, {}, at + QPoint(60, 40));
+    QVERIFY(plot->chart()->isZoomed());
+    QCOMPARE(browser->value(), points[29].Frame);
+
+    // Go to Frame by number and by bus time (the sample's bus times only grow).
+    auto* finder = window.findChild<app::FrameFinder*>();
+    finder->GoTo({core::FrameTarget::Kind::Frame, 57});
+    QCOMPARE(browser->value(), 57);
+    finder->GoTo({core::FrameTarget::Kind::Frame, 100000});
+    QCOMPARE(browser->value(), 400);
+    const std::int32_t busTime = window.Frames().BusTime(123);
+    finder->GoTo({core::FrameTarget::Kind::BusTime, busTime - 1});
+    QCOMPARE(browser->value(), 123);
+    // No restart after it: F3 stays and says so.
+    finder->FindNextAction()->trigger();
+    QCOMPARE(browser->value(), 123);
+    QVERIFY(window.findChild<QLineEdit*>("statusLine")->text().startsWith("No later frame"));
   }
 
   // Every colour a value's text may have stands out from white and from the yellow of the

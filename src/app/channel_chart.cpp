@@ -43,6 +43,7 @@ constexpr int FramesGatheredAside = 100'000;
 ChannelChart::ChannelChart(QWidget* parent)
     : QGroupBox(parent), plot_(new ChartPlot(this)), statistics_(new QLabel(this)) {
   setFocusProxy(plot_);  // the Tab key reaches the plot
+  connect(plot_, &ChartPlot::frameClicked, this, &ChannelChart::frameChosen);
   statistics_->setObjectName(QStringLiteral("chartStatistics"));
   statistics_->setFont(SansFont());
   statistics_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -181,6 +182,8 @@ void ChannelChart::PlaceStatistics() {
   statistics_->setText(shown);
   statistics_->setToolTip(statisticsWhole_);
 }
+
+void ChannelChart::SetCursorFrame(std::optional<int> frame) { plot_->SetCursorFrame(frame); }
 
 ChartAxis ChannelChart::Axis() const { return plot_->Axis(); }
 

@@ -88,7 +88,13 @@ class ChannelChart : public QGroupBox {
   std::optional<QString> SaveImage(const QString& path);
   std::optional<QString> SaveValues(const QString& path) const;
 
+  // The cursor line at frame `frame` (ChartPlot::SetCursorFrame), kept through new charts until
+  // it is set again; none for nothing.
+  void SetCursorFrame(std::optional<int> frame);
+
  signals:
+  // A click on the plot without a drag chose frame `frame`: the window shows it.
+  void frameChosen(int frame);
   // A command of the context menu failed; the window shows it, titled after the command.
   void problem(const QString& title, const QString& text);
 

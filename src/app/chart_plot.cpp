@@ -1,15 +1,11 @@
 #include "app/chart_plot.h"
 
 #include <QCategoryAxis>
-#include <QContextMenuEvent>
-#include <QHelpEvent>
+#include <QGraphicsLineItem>
 #include <QLegendMarker>
 #include <QLineSeries>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScatterSeries>
-#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <limits>
@@ -34,25 +30,12 @@ constexpr int MaxPointsWithMarkers = 60;
 // red are left for the levels of the limits.
 constexpr std::array<QColor, 2> LineColours{QColor(32, 96, 192), QColor(140, 60, 170)};
 
-// A point answers the pointer within this many pixels.
-constexpr int PointRadius = 6;
-
-// The square around a point that its tooltip belongs to: leaving it hides the tooltip.
-QRect AroundPoint(const QPoint& at) {
-  return {at - QPoint(PointRadius, PointRadius), QSize(2 * PointRadius + 1, 2 * PointRadius + 1)};
-}
-
 // The unbroken runs of `points` along `axis`: one over all points by rows; along bus time the
 // line breaks where the satellite restarted or a pass ended.
 std::vector<core::PointRange> LineRuns(std::span<const core::PlotPoint> points, ChartAxis axis) {
   if (axis == ChartAxis::BusTime) return core::BusTimeSegments(points);
   if (points.empty()) return {};
   return {{0, points.size()}};
-}
-
-// Where a point stands along `axis`.
-double XOf(const core::PlotPoint& point, ChartAxis axis) {
-  return axis == ChartAxis::BusTime ? point.BusTime : point.Row;
 }
 
 // The smallest and largest value of `points`; 0 and 1 without points.
@@ -78,7 +61,14 @@ QImage MarkPicture(const QColor& colour, int size) {
   return picture;
 }
 
+// The cursor line of the frame on show: a dark grey apart from the channels' colours.
+constexpr QColor CursorColour(90, 90, 90);
+
 }  // namespace
+
+double AlongAxis(const core::PlotPoint& point, ChartAxis axis) {
+  return axis == ChartAxis::BusTime ? point.BusTime : point.Row;
+}
 
 QString ChannelUnit(int channel) {
   return QString::fromLatin1(core::Channels[static_cast<std::size_t>(channel)].Unit);
@@ -117,6 +107,10 @@ ChartPlot::ChartPlot(QWidget* parent)
   rowAxis_->setRange(0, 1);
   valueAxes_[0]->setRange(0, 1);
   setRenderHint(QPainter::Antialiasing);
+  cursorLine_ = new QGraphicsLineItem(chart);
+  cursorLine_->setPen(QPen(CursorColour, 1));
+  cursorLine_->setZValue(1000);  // over the lines and marks
+  cursorLine_->hide();
   setRubberBand(QChartView::RectangleRubberBand);
   connect(busTimeAxis_, &QValueAxis::rangeChanged, this, [this] { LabelBusTimes(); });
   rowAxis_->setTickType(QValueAxis::TicksDynamic);
@@ -232,6 +226,7 @@ void ChartPlot::Rebuild() {
   // Over the lines, across the whole horizontal axis.
   for (std::size_t i = 0; i < series_.size() && i < valueAxes_.size(); ++i) AddLimitOverlays(i);
   for (QAbstractAxis* axis : chart->axes()) axis->setLabelsVisible(rowCount_ > 0);
+  cursorX_ = CursorX();
   rebuilding_ = false;
   DrawLines();
 }
@@ -251,7 +246,7 @@ void ChartPlot::DrawLines() {
     QList<QPointF> positions;
     for (const std::size_t i : core::PointsToDraw(points, axis_ == ChartAxis::BusTime,
                                                   across->min(), across->max(), columns)) {
-      positions.append({XOf(points[i], axis_), points[i].Value});
+      positions.append({AlongAxis(points[i], axis_), points[i].Value});
     }
     run.line->replace(positions);
   }
@@ -271,7 +266,7 @@ void ChartPlot::DrawLines() {
            core::MarksToDraw(runPoints, levels.subspan(run.Begin, run.End - run.Begin), mark.level,
                              axis_ == ChartAxis::BusTime, from, across->max(), columns)) {
         // Runs along bus time may cover the same columns (after a restart): one mark still.
-        const double x = XOf(runPoints[i], axis_);
+        const double x = AlongAxis(runPoints[i], axis_);
         const auto column = static_cast<std::size_t>(
             std::clamp(width > 0 ? (x - from) / width : 0.0, 0.0, columns - 1.0));
         if (taken[column] != 0) continue;
@@ -281,6 +276,7 @@ void ChartPlot::DrawLines() {
     }
     mark.marks->replace(positions);
   }
+  PlaceCursor();
 }
 
 // One channel: its line runs, its lone points, its value axis and its name in the legend.
@@ -297,7 +293,7 @@ void ChartPlot::AddChannelLine(std::size_t index) {
   for (const core::PointRange& run : ascendingRuns_[index]) {
     const auto runPoints = points.subspan(run.Begin, run.End - run.Begin);
     if (runPoints.size() == 1) {
-      lonePoints->append(XOf(runPoints.front(), axis_), runPoints.front().Value);
+      lonePoints->append(AlongAxis(runPoints.front(), axis_), runPoints.front().Value);
       continue;
     }
     auto* line = new QLineSeries;  // its points come with DrawLines
@@ -430,94 +426,6 @@ QString ChartPlot::Describe(const PointRef& ref) const {
         QString::fromLatin1(core::TrimmedChannelName(series.Channel)) + QStringLiteral(": ") + text;
   }
   return text;
-}
-
-std::optional<ChartPlot::PointRef> ChartPlot::PointNear(const QPoint& viewportPos) const {
-  const QChart* chart = this->chart();
-  const QRectF area = chart->plotArea();
-  const QPointF pos = chart->mapFromScene(mapToScene(viewportPos));
-  const QValueAxis* xAxis = HorizontalAxis();
-  if (area.width() <= 0 || area.height() <= 0 || xAxis->max() <= xAxis->min()) return {};
-  const double xScale = area.width() / (xAxis->max() - xAxis->min());
-  // Only the points within PointRadius pixels along x can answer.
-  const double pointerX = xAxis->min() + (pos.x() - area.left()) / xScale;
-  const double reach = PointRadius / xScale;
-  std::optional<PointRef> nearest;
-  double nearestDistance = PointRadius * PointRadius + 0.5;
-  for (std::size_t s = 0; s < series_.size() && s < valueAxes_.size(); ++s) {
-    const QValueAxis* yAxis = valueAxes_[s];
-    if (yAxis->max() <= yAxis->min()) continue;
-    const double yScale = area.height() / (yAxis->max() - yAxis->min());
-    const auto& points = series_[s].Points;
-    for (const core::PointRange& run : ascendingRuns_[s]) {
-      const auto begin = points.begin() + static_cast<std::ptrdiff_t>(run.Begin);
-      const auto end = points.begin() + static_cast<std::ptrdiff_t>(run.End);
-      auto at = std::partition_point(begin, end, [&](const core::PlotPoint& point) {
-        return XOf(point, axis_) < pointerX - reach;
-      });
-      for (; at != end && XOf(*at, axis_) <= pointerX + reach; ++at) {
-        const double dx = area.left() + (XOf(*at, axis_) - xAxis->min()) * xScale - pos.x();
-        const double dy = area.bottom() - (at->Value - yAxis->min()) * yScale - pos.y();
-        const double distance = dx * dx + dy * dy;
-        if (distance <= nearestDistance) {
-          nearestDistance = distance;
-          nearest = PointRef{s, static_cast<std::size_t>(at - points.begin())};
-        }
-      }
-    }
-  }
-  return nearest;
-}
-
-// The tooltip rule: over a point its own text, which stays while the pointer rests there; the
-// general text only away from the points.
-bool ChartPlot::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QPoint at = viewport()->mapFromGlobal(help->globalPos());
-    if (const auto point = PointNear(at)) {
-      QToolTip::showText(help->globalPos(), Describe(*point), viewport(), AroundPoint(at));
-      tippedPoint_ = point;
-      return true;
-    }
-    tippedPoint_.reset();
-  }
-  return QChartView::event(event);
-}
-
-void ChartPlot::mouseMoveEvent(QMouseEvent* event) {
-  QChartView::mouseMoveEvent(event);
-  if (event->buttons() != Qt::NoButton) return;  // dragging a zoom rectangle
-  const QPoint at = event->position().toPoint();
-  const auto point = PointNear(at);
-  if (point == tippedPoint_) return;
-  tippedPoint_ = point;
-  if (point) {
-    QToolTip::showText(event->globalPosition().toPoint(), Describe(*point), viewport(),
-                       AroundPoint(at));
-  } else {
-    QToolTip::hideText();
-  }
-}
-
-void ChartPlot::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  menu.addActions(contextActions_);
-  menu.exec(event->globalPos());
-}
-
-void ChartPlot::mouseDoubleClickEvent(QMouseEvent* event) {
-  ShowWholeView();
-  event->accept();
-}
-
-void ChartPlot::mouseReleaseEvent(QMouseEvent* event) {
-  // The right button opens the context menu; it must not zoom out as well.
-  if (event->button() == Qt::RightButton) {
-    event->accept();
-    return;
-  }
-  QChartView::mouseReleaseEvent(event);
 }
 
 void ChartPlot::resizeEvent(QResizeEvent* event) {

@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QList>
 #include <QRectF>
+#include <QPoint>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -18,6 +19,7 @@
 
 class QAction;
 class QCategoryAxis;
+class QGraphicsLineItem;
 class QLineSeries;
 class QValueAxis;
 class QXYSeries;
@@ -33,9 +35,14 @@ enum class ChartAxis : std::uint8_t {
 // The unit of channel `channel` (0..28) as the chart writes it after a value; empty for none.
 QString ChannelUnit(int channel);
 
+// Where `point` stands along `axis`: its row, or its bus time.
+double AlongAxis(const core::PlotPoint& point, ChartAxis axis);
+
 // One line per channel (broken into runs along bus time, a lone point drawn as a marker), a value
 // axis per channel and the axis the rows or bus times run along.
 class ChartPlot : public QChartView {
+  Q_OBJECT
+
  public:
   explicit ChartPlot(QWidget* parent);
 
@@ -60,12 +67,24 @@ class ChartPlot : public QChartView {
   std::optional<QRectF> ZoomedPart() const;
   // Zooms in on `part` (ZoomedPart) of the series on show now, as a dragged rectangle would.
   void ZoomTo(const QRectF& part);
+  // Draws the cursor, a thin vertical line, at frame `frame`: at the row (or bus time) of the
+  // last charted point at or before it, or of the first point for a frame before them all; none
+  // for nothing, or while that place is outside the range on show.
+  void SetCursorFrame(std::optional<int> frame);
+  // Where the cursor stands along the axis, in the axis' own numbers; nothing while there is none.
+  std::optional<double> CursorPosition() const { return cursorX_; }
+
+ signals:
+  // A click on the plot, without a drag, near the point of frame `frame`: the charted point
+  // nearest to the pointer along the axis.
+  void frameClicked(int frame);
 
  protected:
   bool event(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -115,6 +134,10 @@ class ChartPlot : public QChartView {
   // within reach of the pointer.
   std::optional<PointRef> PointNear(const QPoint& viewportPos) const;
   QString Describe(const PointRef& ref) const;
+  // The frame of the charted point nearest to `viewportPos` along the axis; nothing off the plot.
+  std::optional<int> FrameNearestAlong(const QPoint& viewportPos) const;
+  std::optional<double> CursorX() const;
+  void PlaceCursor();
 
   std::vector<core::PlotSeries> series_;
   std::vector<std::optional<core::ChannelLimits>> limits_;  // of each series
@@ -133,6 +156,10 @@ class ChartPlot : public QChartView {
   std::vector<LineRun> runs_;      // the line runs on show
   std::vector<MarkSeries> marks_;  // the limit marks on show
   bool rebuilding_ = false;        // Rebuild draws the lines once, at its end
+  std::optional<int> cursorFrame_;
+  std::optional<double> cursorX_;  // where the cursor frame stands along the axis
+  QGraphicsLineItem* cursorLine_;
+  QPoint pressedAt_;  // where the left button went down
 };
 
 }  // namespace app

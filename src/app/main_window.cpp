@@ -20,6 +20,7 @@
 #include "app/channel_panel.h"
 #include "app/desktop.h"
 #include "app/frame_view_keys.h"
+#include "app/go_to_frame.h"
 #include "app/info_window.h"
 #include "app/load_progress.h"
 #include "app/local_names.h"
@@ -77,8 +78,18 @@ MainWindow::~MainWindow() { delete infoWindow_; }  // "Exit" closes the Info win
 void MainWindow::ConnectEvents() {
   connect(pasteBox_, &QPlainTextEdit::textChanged, this,
           [this] { log_.LoadPastedText(pasteBox_->toPlainText()); });
-  connect(frameBrowser_, &QScrollBar::valueChanged, this,
-          [this](int position) { frameView_->ShowBrowsedFrame(position); });
+  connect(frameBrowser_, &QScrollBar::valueChanged, this, [this](int position) {
+    frameView_->ShowBrowsedFrame(position);
+    chart_->SetCursorFrame(position);
+  });
+  connect(chart_, &ChannelChart::frameChosen, frameViewKeys_, &FrameViewKeys::BrowseTo);
+  frameFinder_ = new FrameFinder(
+      this, log_.Frames(), [this](int frame) { frameViewKeys_->BrowseTo(frame); },
+      [this] { return frameBrowser_->value(); },
+      [this](const QString& text) { statusLine_->Show(text); });
+  QMenu* file = findChild<QMenu*>(QStringLiteral("fileMenu"));
+  file->insertActions(exitAction_, {frameFinder_->GoToAction(), frameFinder_->FindNextAction()});
+  file->insertSeparator(exitAction_);
   connect(channelPanel_, &ChannelPanel::selectionChanged, this, [this] { ShowChart(false); });
   connect(captureButton_, &QPushButton::clicked, this, &MainWindow::Capture);
   connect(openAction_, &QAction::triggered, this, &MainWindow::OpenTextFile);
@@ -206,6 +217,8 @@ void MainWindow::LogOpened(const QString& path) {
 // or grown, where the user's zoom stays.
 void MainWindow::ShowChart(bool keepZoom) {
   chart_->ShowChannels(log_.Frames(), channelPanel_->ChartedChannels(), keepZoom);
+  chart_->SetCursorFrame(log_.Frames().Count() > 0 ? std::optional<int>(frameBrowser_->value())
+                                                   : std::nullopt);
 }
 
 void MainWindow::Capture() {

@@ -28,6 +28,7 @@ class ChannelPanel;
 class FrameViewKeys;
 class InfoWindow;
 class LoadProgress;
+class FrameFinder;
 class RecentLogsMenu;
 class StatusLine;
 
@@ -123,6 +124,7 @@ class MainWindow : public QMainWindow {
   std::optional<FrameView> frameView_;  // over the widgets above, once they are built
   FrameViewKeys* frameViewKeys_ = nullptr;
   RecentLogsMenu* recentLogs_ = nullptr;
+  FrameFinder* frameFinder_ = nullptr;  // Go to Frame and F3
   LoadProgress* loadProgress_ = nullptr;
   bool centred_ = false;
   QPointer<InfoWindow> infoWindow_;  // the one Info window while it is open
