@@ -642,9 +642,8 @@ class TestWindow : public QObject {
     };
     auto* file = window.Child<QMenu>("fileMenu");
     QCOMPARE(shown(window.Main().menuBar()), (QStringList{"File", "Settings", "Info"}));
-    QCOMPARE(shown(file),
-             (QStringList{"Open Text File", "Open Recent", "Reload", "Follow Log", "Go to Frame…",
-                          "Find Next at Bus Time", "Exit"}));
+    QCOMPARE(shown(file), (QStringList{"Open Text File", "Open Recent", "Reload", "Follow Log",
+                                       "Go to Frame…", "Find Next at Bus Time", "Exit"}));
     QCOMPARE(shown(window.Child<QMenu>("settingsMenu")),
              (QStringList{"Show all Values", "Write TLM File"}));
 
