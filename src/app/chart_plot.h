@@ -5,8 +5,8 @@
 
 #include <QChartView>
 #include <QList>
-#include <QRectF>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 #include <array>
 #include <cstddef>
