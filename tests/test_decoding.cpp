@@ -936,7 +936,11 @@ class TestDecoding : public QObject {
     QTest::newRow("with its mark: read as text") << "\xFF\xFE" + Utf16(line, true) << false;
     QTest::newRow("8-bit text") << line.toUtf8() << false;
     QTest::newRow("a character beyond Latin-1 in it") << Utf16(line + u'\u20ac', true) << false;
-    QTest::newRow("a zero byte in 8-bit text") << QByteArray("ab\x00cd", 5) << false;
+    QTest::newRow("a zero byte in 8-bit text") << QByteArray(
+                                                      "ab\x00"
+                                                      "cd",
+                                                      5)
+                                               << false;
     QTest::newRow("zeros alone") << QByteArray(6, '\0') << false;
     QTest::newRow("one byte") << QByteArray("A") << false;
   }
