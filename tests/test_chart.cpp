@@ -5,6 +5,7 @@
 
 #include "core/axis_ticks.h"
 #include "core/bus_time_axis.h"
+#include "core/channel_names.h"
 #include "core/chart_export.h"
 #include "core/chart_points.h"
 #include "core/chart_series.h"
@@ -459,6 +460,25 @@ class TestChart : public QObject {
     QCOMPARE(core::NextFrameAtBusTimeAfterReset(table, 150, 5), std::optional<int>());
     // After the restart the bus time never reaches 300 again.
     QCOMPARE(core::NextFrameAtBusTimeAfterReset(table, 300, 3), std::optional<int>());
+  }
+
+  // --chart CHANNEL: the CSV heading, with or without its unit, in any case.
+  void channelsNamed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<int>>("channels");
+    QTest::newRow("heading with unit") << "PL1 Temp [C]" << QList<int>{12};
+    QTest::newRow("without unit, any case, blanks around")
+        << "  battery voltage " << QList<int>{16};
+    QTest::newRow("a name of two channels") << "Solar Panel 1" << QList<int>{0, 4};
+    QTest::newRow("unit picks one") << "solar panel 1 [c]" << QList<int>{4};
+    QTest::newRow("unknown") << "Nope" << QList<int>{};
+    QTest::newRow("empty") << "" << QList<int>{};
+  }
+  void channelsNamed() {
+    QFETCH(QString, name);
+    QFETCH(QList<int>, channels);
+    const std::vector<int> named = core::ChannelsNamed(name.toStdString());
+    QCOMPARE(QList<int>(named.begin(), named.end()), channels);
   }
 
   // Row labels stand at whole rows, every one under the row it names; the whole view of more

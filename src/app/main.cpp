@@ -15,6 +15,8 @@
 #include "app/local_names.h"
 #include "app/main_window.h"
 #include "app/screenshot_export.h"
+#include "core/channel_names.h"
+#include "core/channels.h"
 #include "core/output_file.h"
 #include "core/standard_descriptors.h"
 #include "core/version.h"
@@ -46,6 +48,12 @@ QCommandLineOption DescribeCommandLine(QCommandLineParser& parser) {
       QStringLiteral("FILE"));
   parser.addOption(screenshot);
   parser.addOption(QCommandLineOption(
+      QStringLiteral("chart"),
+      QStringLiteral("Chart CHANNEL from the first load; given twice, the two channels. CHANNEL is "
+                     "the channel's CSV heading, with or without its unit in brackets, in any case "
+                     "(\"Battery Voltage\", \"PL1 Temp [C]\")."),
+      QStringLiteral("CHANNEL")));
+  parser.addOption(QCommandLineOption(
       QStringLiteral("follow"),
       QStringLiteral("Follow LOG as it grows (File > Follow Log): the frame lines appended to it "
                      "are added as they come.")));
@@ -57,6 +65,7 @@ struct CommandLine {
   std::optional<std::string> log;
   std::optional<std::string> screenshot;
   bool follow = false;
+  std::vector<int> chart;  // the channels to chart, none for the usual choice
 };
 
 int UsageError(const QString& message, const QCommandLineParser& parser) {
@@ -89,6 +98,26 @@ std::variant<CommandLine, int> Interpret(QCommandLineParser& parser,
       return UsageError(QStringLiteral("--screenshot needs a file name, not an empty one"), parser);
     }
     wanted.screenshot = app::ArgumentBytes(picture, argc, argv);
+  }
+  const QStringList charted = parser.values(QStringLiteral("chart"));
+  if (charted.size() > 2) {
+    return UsageError(QStringLiteral("--chart may be given at most twice"), parser);
+  }
+  for (const QString& name : charted) {
+    const std::vector<int> named = core::ChannelsNamed(name.toStdString());
+    if (named.size() != 1) {
+      QString names;
+      for (int channel = 0; channel < core::ChannelCount; ++channel) {
+        names += QStringLiteral("\n  ") + QString::fromStdString(core::ChannelColumnName(channel));
+      }
+      return UsageError(QStringLiteral("--chart: \"%1\" %2; the channels are:%3\n")
+                            .arg(name,
+                                 named.empty() ? QStringLiteral("names no channel")
+                                               : QStringLiteral("names more than one channel"),
+                                 names),
+                        parser);
+    }
+    wanted.chart.push_back(named.front());
   }
   return wanted;
 }
@@ -213,6 +242,7 @@ int main(int argc, char** argv) {
   const CommandLine& wanted = std::get<CommandLine>(*read);
 
   app::MainWindow window(QCoreApplication::applicationDirPath());
+  if (!wanted.chart.empty()) window.ChartChannels(wanted.chart);
   // A picture is of the log as it is: it is taken at once, so there is nothing to follow.
   if (wanted.screenshot) return SavePicture(window, wanted.log, *wanted.screenshot);
   window.SetFollowLog(wanted.follow);

@@ -195,6 +195,12 @@ void MainWindow::OpenLocalLogFile(const std::string& localPath) { log_.OpenLogFi
 
 void MainWindow::SetFollowLog(bool on) { followLogAction_->setChecked(on); }
 
+void MainWindow::ChartChannels(const std::vector<int>& channels) {
+  for (std::size_t i = 0; i < channels.size() && i < 2; ++i) {
+    channelPanel_->SelectChannel(channels[i], i > 0);
+  }
+}
+
 void MainWindow::OpenRecentLog(const QString& path) {
   const std::string localPath = LocalFileName(path);
   if (!std::filesystem::exists(localPath)) {

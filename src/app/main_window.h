@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/frame_view.h"
 #include "app/loaded_log.h"
@@ -71,6 +72,9 @@ class MainWindow : public QMainWindow {
   void OpenChosenLogFile(const QString& path);
   // Opens the log whose name is the bytes `localPath` (the command line, a drop).
   void OpenLocalLogFile(const std::string& localPath);
+  // Charts `channels` (one or two channel indices, 0..28) as clicks on their selectors would, the
+  // second as a Ctrl+click; every load charts them until the user chooses others.
+  void ChartChannels(const std::vector<int>& channels);
   // Checks or clears File > Follow Log (LoadedLog::SetFollow), as a click on it would.
   void SetFollowLog(bool on);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -16,5 +17,11 @@ std::string_view TrimmedChannelName(int channel);
 // ("Solar Panel 1 [mA]", "Solar Panel 1 [C]", "Startup Counter"). The 29 names differ from each
 // other and hold no comma, quote or line end.
 std::string ChannelColumnName(int channel);
+
+// The channels that `name` names: those whose column name (ChannelColumnName), or trimmed name
+// without the unit (TrimmedChannelName), equals `name` in any case, blanks around it ignored.
+// "battery voltage" and "Battery Voltage [V]" give channel 16; "Solar Panel 1" gives both
+// channels of that name (0 and 4); an unknown name gives none.
+std::vector<int> ChannelsNamed(std::string_view name);
 
 }  // namespace core
