@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
@@ -22,6 +23,8 @@
 #include "app/channel_chart.h"
 #include "app/loaded_log.h"
 #include "app/main_window.h"
+#include "archive/archive_writer.h"
+#include "archive/log_import.h"
 #include "core/frame_table.h"
 #include "tools/sample_log.h"
 
@@ -158,6 +161,54 @@ void BM_OpenLogMillion(benchmark::State& state) {
       static_cast<double>(QFileInfo(QFileInfo(path).dir().filePath("beacon.tlm")).size());
 }
 BENCHMARK(BM_OpenLogMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The million-frame log again without its report (Write TLM File off), as an archive is opened.
+void BM_OpenLogMillionNoReport(benchmark::State& state) {
+  const QString path = TheMillionLog().path;
+  UnlimitedWindow window;
+  window.main->findChild<QAction*>("writeReportAction")->setChecked(false);
+  for (auto _ : state) {
+    OpenAndWait(*window.main, path);
+    window.main->repaint();
+  }
+  state.counters["frames"] = window.main->Frames().Count();
+}
+BENCHMARK(BM_OpenLogMillionNoReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The million frames imported into an archive beside the log, made once.
+QString MillionArchive() {
+  static const QString path = [] {
+    const QString archivePath = QFileInfo(TheMillionLog().path).dir().filePath("mission.db");
+    const std::string archiveName = QFile::encodeName(archivePath).toStdString();
+    archive::ArchiveWriter writer;
+    archive::ImportCounts counts;
+    if (writer.Open(archiveName) ||
+        archive::ImportLog(writer, archiveName,
+                           QFile::encodeName(TheMillionLog().path).toStdString(), counts)) {
+      return QString();
+    }
+    return archivePath;
+  }();
+  return path;
+}
+
+// Opening the archive of the same million frames: every frame line read from SQLite in archive
+// order and decoded into the table (its line kept), frame 1 and the chart shown, the window
+// painted; no report.
+void BM_OpenArchiveMillion(benchmark::State& state) {
+  const QString path = MillionArchive();
+  if (path.isEmpty()) {
+    state.SkipWithError("the archive could not be made");
+    return;
+  }
+  UnlimitedWindow window;
+  for (auto _ : state) {
+    OpenAndWait(*window.main, path);
+    window.main->repaint();
+  }
+  state.counters["frames"] = window.main->Frames().Count();
+}
+BENCHMARK(BM_OpenArchiveMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Charting one channel over the million frames and painting the chart: channel 0 (page 0,
 // 250,000 points) and channel 20 (a point in every frame).

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "app/archive_frame_reading.h"
+
 namespace app {
 
 namespace {
@@ -73,12 +75,13 @@ void LogReaderThread::Read(LogLoad& load, std::uint64_t generation) {
 }
 
 // An archive's frames in archive order, their lines kept by the table (there is no log to read
-// them back from); the progress is the frame id reached.
+// them back from), decoded on a second thread while SQLite reads on; the progress is the frame id
+// reached.
 void LogReaderThread::ReadArchive(LogLoad& load,
                                   const std::function<bool(std::uint64_t)>& onBlock) {
   core::FrameTableLoader loader(load.frames);
   bool goOn = true;
-  load.readProblem = load.archive->ReadFrameLines(0, loader, [&](std::int64_t id) {
+  load.readProblem = ReadArchiveFrames(*load.archive, 0, loader, [&](std::int64_t id) {
     load.lastArchiveId = id;
     if (id % ArchiveFramesPerLook == 0) goOn = onBlock(static_cast<std::uint64_t>(id));
     return goOn;
