@@ -87,6 +87,8 @@ std::vector<const CLI::Option*> Arguments(const CLI::App& command) {
       [&command](const CLI::Option* option) { return option != command.get_help_ptr(); });
 }
 
+// Every command `app` declares, in order. get_subcommands() without a filter gives only the ones
+// given on this command line.
 std::vector<const CLI::App*> Commands(const CLI::App& app) {
   return app.get_subcommands([](const CLI::App*) { return true; });
 }
