@@ -163,6 +163,59 @@ class TestWindowArchive : public QObject {
     QCOMPARE(window.Main().Frames().LogPath(), Path(log));
   }
 
+  // A cancelled archive load leaves the window as it was.
+  void aCancelledArchiveLoadKeepsNothing() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("passes.kss");
+    QByteArray lines;
+    for (int frame = 1; frame <= 200'000; ++frame) {
+      lines += "vantix.sat    " + QByteArray::number(frame, 16).rightJustified(6, '0') + "01" +
+               QByteArray(26, '0') + "\n";
+    }
+    WriteAll(log, lines);
+    const QString db = dir.filePath("mission.db");
+    QVERIFY(Import(db, {log}).contains("200000 new frames"));
+    Window window;
+    window.Open(log);
+    QCOMPARE(window.Main().Frames().Count(), 999);
+    window.Main().OpenChosenLogFile(db);
+    QVERIFY(window.Main().Log().Loading());
+    window.Main().Log().CancelLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Main().Log().Loading(), 20000);
+    QCOMPARE(window.Text("statusLine"), db + " was not loaded: cancelled");
+    QCOMPARE(window.Main().Frames().LogPath(), Path(log));
+    QCOMPARE(window.Main().Frames().Count(), 999);
+    QVERIFY(window.Messages().isEmpty());
+  }
+
+  // An archive another process keeps locked is waited for a few seconds, then refused with the
+  // reason; the frames on show stay.
+  void aLockedArchiveIsRefusedAfterAWait() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("pass.kss");
+    WriteAll(log, Frame(1) + "\n" + Frame(2) + "\n");
+    const QString db = dir.filePath("mission.db");
+    QVERIFY(!Import(db, {log}).isEmpty());
+    Window window;
+    window.Open(log);
+    archive::Database holder;
+    QVERIFY(!holder.Open(Path(db), archive::Database::Access::ReadWrite, 0));
+    // In WAL mode only a connection that keeps the file to itself shuts readers out.
+    QVERIFY(!holder.Execute("PRAGMA locking_mode = EXCLUSIVE"));
+    QVERIFY(!holder.Execute("BEGIN EXCLUSIVE"));
+    QVERIFY(!holder.Execute("UPDATE log SET size = size"));
+    QElapsedTimer waited;
+    waited.start();
+    window.Open(db);
+    QVERIFY(waited.elapsed() >= 4000);
+    QCOMPARE(window.Messages().size(), 1);
+    QVERIFY2(window.Messages().first().contains(db + " ") &&
+                 window.Messages().first().contains("database is locked"),
+             qPrintable(window.Messages().first()));
+    QCOMPARE(window.Main().Frames().Count(), 2);
+    QCOMPARE(window.Main().Frames().LogPath(), Path(log));
+  }
+
   // The program itself draws an archive named on its command line into a picture.
   void aPictureOfAnArchiveFromTheCommandLine() {
     QTemporaryDir dir;

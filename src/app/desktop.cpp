@@ -9,8 +9,9 @@ namespace {
 
 QString ChooseLogFileWithDialog(QWidget* parent) {
   // "All Files" is "*" on Linux: "*.*" would hide every file without a dot in its name.
-  return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                      QStringLiteral("Text Files (*.txt);;All Files (*)"));
+  return QFileDialog::getOpenFileName(
+      parent, QString(), QString(),
+      QStringLiteral("Text Files (*.txt);;Mission Archives (*.db);;All Files (*)"));
 }
 
 // The extension of a filter such as "PNG image (*.png)": "png".
