@@ -25,8 +25,10 @@
 #include "core/frame_table.h"
 #include "core/log_file.h"
 #include "core/log_follow.h"
+#include "core/log_load.h"
 #include "core/log_text_decoder.h"
 #include "core/parallel_decode.h"
+#include "core/tlm_report_writer.h"
 #include "test_support.h"
 
 using namespace core;
@@ -541,6 +543,80 @@ class TestDecoding : public QObject {
       QCOMPARE(deliveries, 3);
       QCOMPARE(static_cast<std::int64_t>(shared.delivered.size()), framesWhenStopped);
       QVERIFY(reader.BytesRead() < std::filesystem::file_size(path));
+    }
+  }
+
+  // A load on several threads stores what one loader fed by one scan stores, frame for frame
+  // (values, line, place), with the same tally, and writes the same report byte for byte, under a
+  // limit too: one reached inside a block, or by a frame whose line spans several blocks.
+  void parallelLoadMatchesOneLoader_data() {
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("limit");
+    const QByteArray mixed = QByteArray::fromStdString(MixedLog(6, 20000, 2000));
+    QTest::newRow("short and long lines, no limit") << mixed << NoFrameLimit;
+    QTest::newRow("limit inside a block") << mixed << 1234;
+    QTest::newRow("limit reached by a long line")
+        << QByteArray::fromStdString(std::string(ExampleFrame) + "\r\n" + Marker +
+                                     std::string(700'000, '7') + "\r\n" +
+                                     std::string(ExampleFrame) + "\r\n")
+        << 2;
+    QTest::newRow("a long line beyond the limit")
+        << QByteArray::fromStdString(std::string(ExampleFrame) + "\r\n" + Marker +
+                                     std::string(700'000, '7') + "\r\n" + std::string(ExampleFrame))
+        << 1;
+    QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + mixed.left(200'000) << NoFrameLimit;
+    QTest::newRow("UTF-16, lines kept as text")
+        << "\xFF\xFE" + Utf16(QString::fromLatin1(mixed.left(300'000)), true) << 700;
+    QTest::newRow("no frame line") << QByteArray("# nothing\r\n") << NoFrameLimit;
+  }
+  void parallelLoadMatchesOneLoader() {
+    QFETCH(QByteArray, log);
+    QFETCH(int, limit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("beacon.txt");
+    QVERIFY(test_support::WriteAll(path, log));
+    const auto load = [&](int threads, const QString& reportName, LoadTally& tally) {
+      auto table = std::make_unique<FrameTable>(limit);
+      table->SetLogPath(path.toStdString());
+      LogFileReader reader;
+      TlmReportWriter report;
+      if (reader.Open(path.toStdString()) ||
+          report.BeginAt(dir.filePath(reportName).toStdString(), path.toStdString(), ",")) {
+        return std::unique_ptr<FrameTable>();
+      }
+      if (threads == 0) {
+        FrameTableLoader loader(*table, &report, &reader);
+        if (reader.ScanInto(loader)) return std::unique_ptr<FrameTable>();
+        tally = loader.Tally();
+      } else {
+        const LogLoadResult result = LoadLog(reader, *table, &report, ",", threads);
+        if (result.Problem) return std::unique_ptr<FrameTable>();
+        tally = result.Tally;
+      }
+      if (report.Finish()) return std::unique_ptr<FrameTable>();
+      return table;
+    };
+    LoadTally expectedTally;
+    const auto expected = load(0, "one.tlm", expectedTally);
+    QVERIFY(expected);
+    const QByteArray expectedReport = test_support::ReadAll(dir.filePath("one.tlm"));
+    for (const int threads : {1, 2, 3}) {
+      LoadTally tally;
+      const auto table = load(threads, "many.tlm", tally);
+      QVERIFY(table);
+      QCOMPARE(tally.Stored, expectedTally.Stored);
+      QCOMPARE(tally.NotStored, expectedTally.NotStored);
+      QCOMPARE(table->Count(), expected->Count());
+      for (int number = 1; number <= table->Count(); ++number) {
+        const FrameRecord got = table->Frame(number);
+        const FrameRecord want = expected->Frame(number);
+        QVERIFY2(got.Line == want.Line && got.LineCut == want.LineCut &&
+                     got.BusTime == want.BusTime && PresentValues(got) == PresentValues(want) &&
+                     table->Page(number) == expected->Page(number),
+                 qPrintable(QStringLiteral("frame %1 on %2 threads").arg(number).arg(threads)));
+      }
+      // No QCOMPARE: a mismatch would print megabytes.
+      QVERIFY(test_support::ReadAll(dir.filePath("many.tlm")) == expectedReport);
     }
   }
 

@@ -42,6 +42,7 @@ LAYERS = [
                  "screenshot_names", "settings_file", "hidden_names", "output_file",
                  "channel_limits",
                  "limits_check", "channel_statistics"]),
+    ("loading a log into the table with its report", ["log_load"]),
 ]
 LAYER_OF = {module: index for index, (_, modules) in enumerate(LAYERS) for module in modules}
 

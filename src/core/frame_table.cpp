@@ -105,8 +105,12 @@ std::optional<int> FrameTable::Append(std::string_view frameText) {
 std::optional<int> FrameTable::AppendFromLog(std::string_view head, std::uint64_t fileOffset,
                                              std::uint64_t length) {
   if (!HasRoom()) return std::nullopt;
-  const std::string_view kept = head.substr(0, MaxKeptLineLength);
-  if (logTextKept_ && logText_.size() + kept.size() > keptTextLimit_) {
+  KeepLogLine(head.substr(0, MaxKeptLineLength));
+  return Store(head, fileOffset, length, true);
+}
+
+void FrameTable::KeepLogLine(std::string_view line) {
+  if (logTextKept_ && logText_.size() + line.size() > keptTextLimit_) {
     // Too much for memory: every line of this load is read back from now on.
     logTextKept_ = false;
     std::string().swap(logText_);
@@ -115,9 +119,8 @@ std::optional<int> FrameTable::AppendFromLog(std::string_view head, std::uint64_
   if (logTextKept_) {
     logLineStarts_.resize(static_cast<std::size_t>(count_));
     logLineStarts_.push_back(logText_.size());
-    logText_.append(kept);
+    logText_.append(line);
   }
-  return Store(head, fileOffset, length, true);
 }
 
 std::optional<int> FrameTable::Store(std::string_view head, std::uint64_t lineStart,
@@ -131,13 +134,38 @@ std::optional<int> FrameTable::Store(std::string_view head, std::uint64_t lineSt
       static_cast<std::uint8_t>(raw.Page),
       lineLength > MaxKeptLineLength,
       lineInLog};
-  if (static_cast<std::size_t>(count_) == frames_.size()) {
-    frames_.push_back(stored);
-  } else {
-    frames_[static_cast<std::size_t>(count_)] = stored;
-  }
-  ++count_;
+  Put(stored);
   return raw.Page;
+}
+
+void FrameTable::Put(const StoredFrame& stored) {
+  const auto index = static_cast<std::size_t>(count_);
+  if (index / FramesPerChunk == chunks_.size()) {
+    // Only the pages a frame is written to are ever touched, so a short load costs little.
+    chunks_.push_back(std::make_unique_for_overwrite<StoredFrame[]>(FramesPerChunk));
+  }
+  chunks_[index / FramesPerChunk][index % FramesPerChunk] = stored;
+  ++count_;
+}
+
+int FrameTable::TakeFrames(FrameTable& staging) {
+  int moved = 0;
+  for (int number = 1; number <= staging.Count() && HasRoom(); ++number, ++moved) {
+    StoredFrame stored = staging.At(number);
+    if (!stored.LineInLog) {
+      const std::uint64_t start = keptText_.size();
+      keptText_.append(staging.keptText_, stored.LineStart, stored.LineLength);
+      stored.LineStart = start;
+    } else if (logTextKept_) {
+      // A staging table of one block keeps its lines: they are its 128 KiB at most.
+      const std::string_view stagingText = staging.logText_;
+      KeepLogLine(stagingText.substr(staging.logLineStarts_[static_cast<std::size_t>(number - 1)],
+                                     stored.LineLength));
+    }
+    Put(stored);
+  }
+  staging.BeginLoad();
+  return moved;
 }
 
 LoadTally FrameTable::LoadPastedText(std::string_view text) {

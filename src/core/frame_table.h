@@ -119,6 +119,14 @@ class FrameTable {
   // marker, in order. LogPath() stays as it is.
   LoadTally LoadPastedText(std::string_view text);
 
+  // Moves the frames of `staging` to the end of this table, in order, as many as this table has
+  // room for, each as it was stored there (its line's place in the log, or its kept text); then
+  // starts a load of `staging` (it is emptied, keeping its room). Returns how many were moved.
+  // The way of a load whose frames are decoded on other threads into tables of their own, one
+  // block of the log at a time: `staging` keeps the lines of its log frames (holds less than
+  // its kept size), and this table keeps them as AppendFromLog does.
+  int TakeFrames(FrameTable& staging);
+
  private:
   // What the table keeps of one frame: 40 bytes.
   struct StoredFrame {
@@ -132,16 +140,27 @@ class FrameTable {
   };
   static_assert(sizeof(StoredFrame) == 40, "a frame's memory, as the table promises it");
 
+  // The frames stand in chunks of this many, so that a table of millions grows without copying
+  // them: a vector that doubles needs their memory twice over for a moment.
+  static constexpr std::size_t FramesPerChunk = std::size_t{1} << 16;
+
   std::optional<int> Store(std::string_view head, std::uint64_t lineStart, std::uint64_t lineLength,
                            bool lineInLog);
-  const StoredFrame& At(int number) const { return frames_[static_cast<std::size_t>(number - 1)]; }
+  void Put(const StoredFrame& stored);
+  // Keeps `line`, the kept text of the log frame about to be stored as frame Count() + 1, while
+  // the load's kept lines stay within keptTextLimit_.
+  void KeepLogLine(std::string_view line);
+  const StoredFrame& At(int number) const {
+    const auto index = static_cast<std::size_t>(number - 1);
+    return chunks_[index / FramesPerChunk][index % FramesPerChunk];
+  }
 
   int limit_;
   std::size_t keptTextLimit_;
   int count_ = 0;
-  // frames_[n - 1] is frame n; the vector keeps its room from load to load, as the paste box
-  // reloads after every typed character.
-  std::vector<StoredFrame> frames_;
+  // Frame n is frame n - 1 counted through the chunks; the chunks stay from load to load, as the
+  // paste box reloads after every typed character.
+  std::vector<std::unique_ptr<StoredFrame[]>> chunks_;
   std::string keptText_;  // the kept text of the frames whose line is not in the log
   // The lines of the log's frames while the load keeps them: frame n's from logLineStarts_[n - 1].
   std::string logText_;

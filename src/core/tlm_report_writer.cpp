@@ -56,6 +56,15 @@ void TlmReportWriter::AddFormatted(core::TlmFrameFormatter& formatter) {
   formatter.Clear();
 }
 
+void TlmReportWriter::AddFormatted(core::TlmFrameFormatter& formatter, std::size_t bytes,
+                                   std::int64_t frames) {
+  if (file_) {
+    file_->Write(formatter.Out().substr(0, bytes));
+    framesWritten_ += frames;
+  }
+  formatter.Clear();
+}
+
 std::optional<core::FileProblem> TlmReportWriter::PutInPlace() {
   if (!file_) return FileProblem{path_, "no report is open", ProblemKind::NotOpen};
   auto problem = file_->PutInPlace();

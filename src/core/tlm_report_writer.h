@@ -59,6 +59,9 @@ class TlmReportWriter final : public core::FrameTextSink {
   // decimal separator given to Begin. Does nothing unless a report is open; the formatter is
   // cleared all the same.
   void AddFormatted(core::TlmFrameFormatter& formatter);
+  // The same for the first `frames` blocks of what `formatter` appended, which end `bytes` into
+  // its Out(): they are written and counted, the rest is dropped, and the formatter is cleared.
+  void AddFormatted(core::TlmFrameFormatter& formatter, std::size_t bytes, std::int64_t frames);
 
   // Ends a streamed frame still open, then writes the report out and renames it onto Path().
   // Returns the first problem met since Begin (the partial file then removed), or a problem of
