@@ -589,7 +589,7 @@ class TestDecoding : public QObject {
         if (reader.ScanInto(loader)) return std::unique_ptr<FrameTable>();
         tally = loader.Tally();
       } else {
-        const LogLoadResult result = LoadLog(reader, *table, &report, ",", threads);
+        const LogLoadResult result = LoadLog(reader, *table, &report, threads);
         if (result.Problem) return std::unique_ptr<FrameTable>();
         tally = result.Tally;
       }

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "app/archive_frame_reading.h"
+#include "core/log_load.h"
+#include "core/parallel_decode.h"
 
 namespace app {
 
@@ -66,12 +68,20 @@ void LogReaderThread::Read(LogLoad& load, std::uint64_t generation) {
     ReadArchive(load, onBlock);
     return;
   }
-  // The report gets every stored frame's line whole, streamed; the table keeps its place.
-  core::FrameTableLoader loader(load.frames, load.report.get(), &load.Reader());
-  load.readProblem = load.follower ? load.follower->ReadNew(loader, onBlock)
-                                   : load.reader->ScanInto(loader, onBlock);
+  if (load.follower) {
+    // The report gets every stored frame's line whole, streamed; the table keeps its place.
+    core::FrameTableLoader loader(load.frames, load.report.get(), &load.Reader());
+    load.readProblem = load.follower->ReadNew(loader, onBlock);
+    load.tally = loader.Tally();
+  } else {
+    // A log read once is decoded on every processor, its report made in the same pass.
+    const core::LogLoadResult result = core::LoadLog(
+        *load.reader, load.frames, load.report.get(), core::DefaultDecodeThreads(),
+        [&onBlock](std::uint64_t bytesRead, std::int64_t) { return onBlock(bytesRead); });
+    load.readProblem = result.Problem;
+    load.tally = result.Tally;
+  }
   load.cancelled = cancelled_;
-  load.tally = loader.Tally();
 }
 
 // An archive's frames in archive order, their lines kept by the table (there is no log to read

@@ -53,9 +53,10 @@ class LogReaderThread : public QObject {
   LogReaderThread(const LogReaderThread&) = delete;
   LogReaderThread& operator=(const LogReaderThread&) = delete;
 
-  // Reads every frame line of `load`'s log into its table (core::FrameTableLoader, each stored
-  // frame's line streamed to its report), or every frame of its archive (progress then counts
-  // frame ids, not bytes), then sends finished with the load. A reading that was
+  // Reads every frame line of `load`'s log into its table, each stored frame's block written to
+  // its report (a followed log through core::FrameTableLoader, any other on every processor
+  // through core::LoadLog), or every frame of its archive (progress then counts frame ids, not
+  // bytes), then sends finished with the load. A reading that was
   // under way is dropped first (Abandon).
   void Start(std::unique_ptr<LogLoad> load);
 

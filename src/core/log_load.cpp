@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/tlm_report.h"
@@ -89,9 +90,10 @@ class LoadBlockWork final : public BlockWork {
 
 }  // namespace
 
-LogLoadResult LoadLog(LogFileReader& log, FrameTable& table, TlmReportWriter* report,
-                      std::string_view decimalSeparator, int threads,
+LogLoadResult LoadLog(LogFileReader& log, FrameTable& table, TlmReportWriter* report, int threads,
                       const DecodeProgress& onProgress) {
+  // Without a report no block is made; the formatters need a separator all the same.
+  const std::string decimalSeparator = report != nullptr ? report->DecimalSeparator() : ".";
   table.BeginLoad();
   table.SetLogFile(log.Descriptor());
   LoadState state{table, report, {}};

@@ -3,7 +3,6 @@
 // Loading a log into a frame table on several threads, its report written in the same pass.
 
 #include <optional>
-#include <string_view>
 
 #include "core/file_problem.h"
 #include "core/frame_table.h"
@@ -26,11 +25,10 @@ struct LogLoadResult {
 // the stored frames alone, byte for byte. The difference is the work's place: the lines are found,
 // the frames decoded and their report blocks made on `threads` threads by DecodeLog, and handed to
 // the table and the report in file order on the calling thread. `report`, when given, is an open
-// report whose decimal separator is `decimalSeparator`. `onProgress` is DecodeLog's: once it
+// report. `onProgress` is DecodeLog's: once it
 // returns false the load stops there, the table holding the frames delivered so far. Memory beyond
 // the table's stays flat: a few blocks of 128 KiB with their frames and report text.
-LogLoadResult LoadLog(LogFileReader& log, FrameTable& table, TlmReportWriter* report,
-                      std::string_view decimalSeparator, int threads,
+LogLoadResult LoadLog(LogFileReader& log, FrameTable& table, TlmReportWriter* report, int threads,
                       const DecodeProgress& onProgress = {});
 
 }  // namespace core

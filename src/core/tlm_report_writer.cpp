@@ -14,6 +14,7 @@ std::optional<core::FileProblem> TlmReportWriter::BeginAt(const std::string& rep
                                                           std::string_view decimalSeparator) {
   file_.reset();  // an unfinished earlier report goes, its partial file with it
   path_ = reportPath;
+  decimalSeparator_ = decimalSeparator;
   blocks_.emplace(decimalSeparator);
   inFrame_ = false;
   framesWritten_ = 0;

@@ -83,6 +83,9 @@ class TlmReportWriter final : public core::FrameTextSink {
   // reports the failure.
   bool Failed() const { return file_ && file_->Failed(); }
 
+  // The decimal separator given to the last Begin, for formatters made elsewhere.
+  const std::string& DecimalSeparator() const { return decimalSeparator_; }
+
   // The report's path as given to (or derived by) the last Begin; empty before any.
   const std::string& Path() const { return path_; }
   // The frames written since the last Begin.
@@ -91,6 +94,7 @@ class TlmReportWriter final : public core::FrameTextSink {
  private:
   std::optional<OutputFile> file_;  // engaged while a report is open
   std::string path_;
+  std::string decimalSeparator_;
   std::optional<core::TlmFrameFormatter> blocks_;  // the streamed frames, with Begin's separator
   bool inFrame_ = false;  // a streamed frame has had pieces but no FrameEnd yet
   std::int64_t framesWritten_ = 0;
