@@ -552,31 +552,38 @@ class TestDecoding : public QObject {
   void parallelLoadMatchesOneLoader_data() {
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("keptText");  // the bytes of log lines the table keeps in memory
     const QByteArray mixed = QByteArray::fromStdString(MixedLog(6, 20000, 2000));
-    QTest::newRow("short and long lines, no limit") << mixed << NoFrameLimit;
-    QTest::newRow("limit inside a block") << mixed << 1234;
+    QTest::newRow("short and long lines, no limit")
+        << mixed << NoFrameLimit << int(MaxKeptLoadText);
+    QTest::newRow("limit inside a block") << mixed << 1234 << int(MaxKeptLoadText);
+    QTest::newRow("lines beyond the kept text read back") << mixed << NoFrameLimit << 300'000;
     QTest::newRow("limit reached by a long line")
         << QByteArray::fromStdString(std::string(ExampleFrame) + "\r\n" + Marker +
                                      std::string(700'000, '7') + "\r\n" +
                                      std::string(ExampleFrame) + "\r\n")
-        << 2;
+        << 2 << int(MaxKeptLoadText);
     QTest::newRow("a long line beyond the limit")
         << QByteArray::fromStdString(std::string(ExampleFrame) + "\r\n" + Marker +
                                      std::string(700'000, '7') + "\r\n" + std::string(ExampleFrame))
-        << 1;
-    QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + mixed.left(200'000) << NoFrameLimit;
+        << 1 << int(MaxKeptLoadText);
+    QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + mixed.left(200'000) << NoFrameLimit
+                                << int(MaxKeptLoadText);
     QTest::newRow("UTF-16, lines kept as text")
-        << "\xFF\xFE" + Utf16(QString::fromLatin1(mixed.left(300'000)), true) << 700;
-    QTest::newRow("no frame line") << QByteArray("# nothing\r\n") << NoFrameLimit;
+        << "\xFF\xFE" + Utf16(QString::fromLatin1(mixed.left(300'000)), true) << 700
+        << int(MaxKeptLoadText);
+    QTest::newRow("no frame line")
+        << QByteArray("# nothing\r\n") << NoFrameLimit << int(MaxKeptLoadText);
   }
   void parallelLoadMatchesOneLoader() {
     QFETCH(QByteArray, log);
     QFETCH(int, limit);
+    QFETCH(int, keptText);
     QTemporaryDir dir;
     const QString path = dir.filePath("beacon.txt");
     QVERIFY(test_support::WriteAll(path, log));
     const auto load = [&](int threads, const QString& reportName, LoadTally& tally) {
-      auto table = std::make_unique<FrameTable>(limit);
+      auto table = std::make_unique<FrameTable>(limit, static_cast<std::size_t>(keptText));
       table->SetLogPath(path.toStdString());
       LogFileReader reader;
       TlmReportWriter report;
