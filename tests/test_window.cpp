@@ -31,6 +31,8 @@
 
 #include "app/channel_chart.h"
 #include "app/channel_panel.h"
+#include "app/chart_plot.h"
+#include "app/chart_window.h"
 #include "app/desktop.h"
 #include "app/frame_view.h"
 #include "app/info_window.h"
@@ -41,6 +43,7 @@
 #include "core/frame_table.h"
 #include "core/log_file.h"
 #include "core/status_states.h"
+#include "core/version.h"
 #include "test_support.h"
 
 namespace {
@@ -188,6 +191,26 @@ QList<app::InfoWindow*> InfoWindows() {
     }
   }
   return windows;
+}
+
+// The chart windows on show.
+QList<app::ChartWindow*> ChartWindows() {
+  QList<app::ChartWindow*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* chart = qobject_cast<app::ChartWindow*>(widget); chart && chart->isVisible()) {
+      windows << chart;
+    }
+  }
+  return windows;
+}
+
+// The geometry of the main window and of every widget in its client area.
+QList<QRect> Geometries(QWidget& window) {
+  QList<QRect> geometries{window.geometry()};
+  for (const QWidget* widget : window.findChild<QWidget*>("clientArea")->findChildren<QWidget*>()) {
+    geometries << widget->geometry();
+  }
+  return geometries;
 }
 
 // True when the one-line box shows the whole of its text: taking the cursor to its end needs no
@@ -1018,6 +1041,114 @@ class TestWindow : public QObject {
     QVERIFY(!chart->isZoomed());
   }
 
+  // "Open in Window" (also Ctrl+Shift+C) shows the chart in a window of its own, one at most, which
+  // draws what the main window's chart draws through every change of selection, frame and load;
+  // the main window keeps its size and layout.
+  void chartWindowFollowsTheMainChart() {
+    Window window;
+    window.Main().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.Main()));
+    window.Selector(28)->click();
+    window.Open(BrowseLog);
+    const QList<QRect> layout = Geometries(window.Main());
+    app::ChannelChart* main = window.Chart();
+    QAction* open = window.Action("openChartWindowAction");
+    QCOMPARE(open->shortcut(), QKeySequence("Ctrl+Shift+C"));
+    QTest::keyClick(&window.Main(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(ChartWindows().size(), 1);
+    app::ChartWindow* chartWindow = ChartWindows().front();
+    open->trigger();  // brings the same one forward
+    QCOMPARE(ChartWindows(), QList<app::ChartWindow*>{chartWindow});
+    QCOMPARE(chartWindow->windowTitle(),
+             "Chart \u2014 browse.log \u2014 " + QString::fromUtf8(core::ProgramTitle));
+    QCOMPARE(Geometries(window.Main()), layout);
+
+    app::ChannelChart& own = chartWindow->Chart();
+    const auto sameAsMain = [&] {
+      QCOMPARE(own.title(), main->title());
+      QCOMPARE(own.ValuesCsv(), main->ValuesCsv());
+      QCOMPARE(own.findChild<app::ChartPlot*>()->CursorPosition(),
+               main->findChild<app::ChartPlot*>()->CursorPosition());
+    };
+    sameAsMain();
+    QCOMPARE(own.RowCount(), 6);
+    window.Selector(9)->click();
+    window.Main().ChartChannels({9, 16});  // a second channel as a Ctrl+click
+    QCOMPARE(own.Series().size(), 2u);
+    sameAsMain();
+    window.Browse(4);
+    sameAsMain();
+    core::LimitTable limits{};  // new limits reach both charts: a point of channel 9 goes red
+    limits[9] = core::ChannelLimits{.RedLow = {}, .AmberLow = {}, .AmberHigh = {}, .RedHigh = -1};
+    window.Main().Log().SetLimits(limits);
+    const int row = own.Series().front().Points.front().Row;
+    QVERIFY2(own.PointDescription(row).endsWith(" (red)"), qPrintable(own.PointDescription(row)));
+    QCOMPARE(own.PointDescription(row), main->PointDescription(row));
+
+    // Each chart has its own axis and zoom; a click in the window's plot shows the nearest frame.
+    auto* plot = own.findChild<app::ChartPlot*>();
+    const QRectF area = plot->chart()->plotArea();
+    QTest::mouseClick(plot->viewport(), Qt::LeftButton, {},
+                      plot->mapFromScene(QPointF(area.left() + 2, area.center().y())));
+    QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 6"));
+    own.SetAxis(app::ChartAxis::BusTime);
+    QCOMPARE(main->Axis(), app::ChartAxis::Rows);
+
+    auto* paste = window.Child<QPlainTextEdit>("pasteBox");
+    paste->setPlainText(ExampleFrame);  // a load from the paste box, then its clearing
+    QCOMPARE(own.RowCount(), 1);
+    paste->clear();
+    QVERIFY(own.title().isEmpty());
+    QVERIFY(own.Series().empty());
+
+    QVERIFY(chartWindow->close());  // closed, it goes; the command opens a new one
+    QTRY_VERIFY(ChartWindows().isEmpty());
+    open->trigger();
+    QCOMPARE(ChartWindows().size(), 1);
+    QCOMPARE(Geometries(window.Main()), layout);
+  }
+
+  // The window can be resized, maximised and made full screen (F11, and Esc or F11 back); the
+  // plot takes its width, and the row labels stand as close as that width allows.
+  void chartWindowSizesItsPlot() {
+    QByteArray lines;
+    for (int i = 0; i < 999; ++i) lines += QByteArray(test_support::ExampleFrame) + "\n";
+    Window window;
+    window.Selector(0)->click();
+    window.Child<QPlainTextEdit>("pasteBox")->setPlainText(QString::fromLatin1(lines));
+    window.Action("openChartWindowAction")->trigger();
+    app::ChartWindow* chartWindow = ChartWindows().front();
+    QVERIFY(QTest::qWaitForWindowExposed(chartWindow));
+    app::ChannelChart& chart = chartWindow->Chart();
+    QCOMPARE(chart.RowCount(), 999);
+    auto* plot = chart.findChild<app::ChartPlot*>();
+    const auto sized = [&](int width) {
+      chartWindow->resize(width, 500);
+      QTRY_COMPARE(chartWindow->width(), width);
+      QTRY_VERIFY(plot->chart()->plotArea().width() > width - 200 &&
+                  plot->chart()->plotArea().width() < width);
+    };
+    sized(400);
+    const int narrowStep = chart.RowsPerLabel();
+    sized(1800);
+    const int wideStep = chart.RowsPerLabel();
+    QCOMPARE(wideStep, 50);  // a label every twentieth of the rows
+    QVERIFY2(narrowStep > wideStep, qPrintable(QString::number(narrowStep)));
+
+    QVERIFY(chartWindow->maximumWidth() >= 1800);
+    chartWindow->showMaximized();
+    QTRY_VERIFY(chartWindow->isMaximized());
+    chartWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(chartWindow));
+    QTest::keyClick(chartWindow, Qt::Key_F11);
+    QTRY_VERIFY(chartWindow->isFullScreen());
+    QTest::keyClick(chartWindow, Qt::Key_Escape);
+    QTRY_VERIFY(!chartWindow->isFullScreen());
+    QVERIFY(chartWindow->isMaximized());           // back as it was
+    QTest::keyClick(chartWindow, Qt::Key_Escape);  // not full screen: it stays
+    QVERIFY(chartWindow->isVisible());
+  }
+
   // Every load redraws or clears every view: emptying the paste box (Ctrl+A, Delete) or loading a
   // log without frames leaves no chart, statistics or values of the frames before.
   void aLoadWithoutFramesClearsEveryView_data() {
@@ -1613,6 +1744,9 @@ class TestWindow : public QObject {
     QCOMPARE(window.Text("frameCounter"), QStringLiteral("#1 / 3"));
     app::ChannelChart* chart = window.Chart();
     QCOMPARE(chart->RowCount(), 3);
+    window.Action("openChartWindowAction")->trigger();
+    app::ChannelChart& windowChart = ChartWindows().front()->Chart();
+    QCOMPARE(windowChart.RowCount(), 3);
     const QString report = dir.filePath("live.tlm");
     QCOMPARE(ReadAll(report).count("\r\nBusTime"), 3);
 
@@ -1623,6 +1757,7 @@ class TestWindow : public QObject {
     QCOMPARE(window.Text("rawLineBox"), QString::fromLatin1(frame(5)));
     QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), 5);
     QCOMPARE(chart->RowCount(), 5);
+    QCOMPARE(windowChart.RowCount(), 5);
     QCOMPARE(ReadAll(report).count("\r\nBusTime"), 5);
     QVERIFY(ReadAll(report).endsWith(ReportLines({"", QByteArray(64, '-'), ""})));
     QCOMPARE(window.Text("statusLine"), "5 frames saved to " + report);

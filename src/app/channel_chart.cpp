@@ -79,13 +79,20 @@ void ChannelChart::BuildActions() {
   connect(copyValues, &QAction::triggered, this,
           [this] { QGuiApplication::clipboard()->setText(ValuesText()); });
 
-  const auto separator = [this] {
-    auto* line = new QAction(this);
-    line->setSeparator(true);
-    return line;
-  };
-  plot_->SetContextActions({resetZoom, separator(), rowsAxisAction_, busTimeAxisAction_,
-                            separator(), saveChart, saveValues, copyValues});
+  plot_->SetContextActions({resetZoom, Separator(), rowsAxisAction_, busTimeAxisAction_,
+                            Separator(), saveChart, saveValues, copyValues});
+}
+
+QAction* ChannelChart::Separator() {
+  auto* line = new QAction(this);
+  line->setSeparator(true);
+  return line;
+}
+
+void ChannelChart::AddContextAction(QAction* action) {
+  QList<QAction*> actions = plot_->ContextActions();
+  actions << Separator() << action;
+  plot_->SetContextActions(actions);
 }
 
 void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const int> channels,

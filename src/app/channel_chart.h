@@ -92,6 +92,10 @@ class ChannelChart : public QGroupBox {
   // it is set again; none for nothing.
   void SetCursorFrame(std::optional<int> frame);
 
+  // Ends the context menu with `action`, after a separator: a command of whoever holds the chart
+  // (the main window's "Open in Window").
+  void AddContextAction(QAction* action);
+
  signals:
   // A click on the plot without a drag chose frame `frame`: the window shows it.
   void frameChosen(int frame);
@@ -103,6 +107,7 @@ class ChannelChart : public QGroupBox {
 
  private:
   void BuildActions();
+  QAction* Separator();
   void ShowStatistics(const std::optional<core::ChannelStatistics>& statistics,
                       std::span<const int> channels);
   void PlaceStatistics();

@@ -60,6 +60,7 @@ class ChartPlot : public QChartView {
   QString PointDescription(int row, int series) const;
   // The commands of the context menu, in order.
   void SetContextActions(const QList<QAction*>& actions) { contextActions_ = actions; }
+  const QList<QAction*>& ContextActions() const { return contextActions_; }
   // The whole view back after a zoom.
   void ShowWholeView();
   // The part on show after a zoom, in plot coordinates along the horizontal and the first value

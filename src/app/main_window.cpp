@@ -18,6 +18,7 @@
 
 #include "app/channel_chart.h"
 #include "app/channel_panel.h"
+#include "app/chart_window.h"
 #include "app/desktop.h"
 #include "app/frame_view_keys.h"
 #include "app/go_to_frame.h"
@@ -72,7 +73,12 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent) : QMainWin
   RunStartUpSequence(programFolder);
 }
 
-MainWindow::~MainWindow() { delete infoWindow_; }  // "Exit" closes the Info window too
+// "Exit" closes the Info window and the chart window too; the chart window goes while the views
+// it draws from are still here.
+MainWindow::~MainWindow() {
+  delete infoWindow_;
+  delete chartWindow_;
+}
 
 // The controls and menus: what each starts.
 void MainWindow::ConnectEvents() {
@@ -102,6 +108,7 @@ void MainWindow::ConnectEvents() {
           [this](bool on) { frameView_->SetShowAllValues(on); });
   connect(writeReportAction_, &QAction::toggled, &log_, &LoadedLog::SetWriteReport);
   connect(infoAction_, &QAction::triggered, this, &MainWindow::ShowInfoWindow);
+  connect(openChartWindowAction_, &QAction::triggered, this, &MainWindow::OpenChartWindow);
   connect(chart_, &ChannelChart::problem, this, &MainWindow::ShowProblem);
   // Esc stops a log load also before its progress dialog shows; otherwise it does nothing here.
   connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, &log_,
@@ -249,6 +256,18 @@ void MainWindow::ShowInfoWindow() {
   infoWindow_->show();
   infoWindow_->raise();
   infoWindow_->activateWindow();
+}
+
+void MainWindow::OpenChartWindow() {
+  // One chart window at most: while it is open, the command brings it forward.
+  if (!chartWindow_) {
+    chartWindow_ = new ChartWindow(log_, *channelPanel_, *frameBrowser_);
+    connect(chartWindow_, &ChartWindow::frameChosen, frameViewKeys_, &FrameViewKeys::BrowseTo);
+    connect(chartWindow_, &ChartWindow::problem, this, &MainWindow::ShowProblem);
+  }
+  chartWindow_->show();
+  chartWindow_->raise();
+  chartWindow_->activateWindow();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

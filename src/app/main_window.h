@@ -26,6 +26,7 @@ namespace app {
 
 class ChannelChart;
 class ChannelPanel;
+class ChartWindow;
 class FrameViewKeys;
 class InfoWindow;
 class LoadProgress;
@@ -49,7 +50,8 @@ struct WindowPaths {
 // Keys: the frame browser moves with Left/Right, Page Up/Down (ten frames) and Home/End, the wheel
 // over the frame view browses too, Ctrl+C in the frame view copies the frame's report block
 // (FrameViewKeys), Ctrl+O opens, F5 reloads the log (keeping the frame on show, the charted
-// channels and the chart's zoom) and Ctrl+Q ends the program.
+// channels and the chart's zoom), Ctrl+Shift+C opens the chart in a window of its own (the
+// chart's "Open in Window", "openChartWindowAction": ChartWindow) and Ctrl+Q ends the program.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -101,6 +103,7 @@ class MainWindow : public QMainWindow {
   void Capture();
   void ShowProblem(const QString& title, const QString& text);
   void ShowInfoWindow();
+  void OpenChartWindow();
 
   LoadedLog log_;
 
@@ -123,6 +126,7 @@ class MainWindow : public QMainWindow {
   QAction* showAllValuesAction_ = nullptr;
   QAction* writeReportAction_ = nullptr;
   QAction* infoAction_ = nullptr;
+  QAction* openChartWindowAction_ = nullptr;
 
   WindowPaths paths_;
   std::optional<FrameView> frameView_;  // over the widgets above, once they are built
@@ -131,7 +135,8 @@ class MainWindow : public QMainWindow {
   FrameFinder* frameFinder_ = nullptr;  // Go to Frame and F3
   LoadProgress* loadProgress_ = nullptr;
   bool centred_ = false;
-  QPointer<InfoWindow> infoWindow_;  // the one Info window while it is open
+  QPointer<InfoWindow> infoWindow_;    // the one Info window while it is open
+  QPointer<ChartWindow> chartWindow_;  // the one chart window while it is open
 };
 
 }  // namespace app

@@ -124,6 +124,12 @@ void MainWindow::BuildMenus() {
   writeReportAction_->setChecked(true);
   // A command on the menu bar itself.
   infoAction_ = Named(menuBar()->addAction(QStringLiteral("&Info")), QStringLiteral("infoAction"));
+  // The chart's own command, in its context menu; the window holds it too, for its shortcut.
+  openChartWindowAction_ = Named(new QAction(QStringLiteral("Open in Window"), this),
+                                 QStringLiteral("openChartWindowAction"));
+  openChartWindowAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  addAction(openChartWindowAction_);
+  chart_->AddContextAction(openChartWindowAction_);
   UnderlineMnemonicsWhileAltIsHeld(menuBar());
 }
 
