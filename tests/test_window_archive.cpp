@@ -163,8 +163,9 @@ class TestWindowArchive : public QObject {
     QCOMPARE(window.Main().Frames().LogPath(), Path(log));
   }
 
-  // A cancelled archive load leaves the window as it was.
-  void aCancelledArchiveLoadKeepsNothing() {
+  // A large archive: a cancelled load leaves the window as it was; a whole one fills the table
+  // and counts the frames beyond its limit in the status line, as a log's load does.
+  void aLargeArchiveCancelledOrBeyondTheLimit() {
     QTemporaryDir dir;
     const QString log = dir.filePath("passes.kss");
     QByteArray lines;
@@ -185,6 +186,15 @@ class TestWindowArchive : public QObject {
     QCOMPARE(window.Text("statusLine"), db + " was not loaded: cancelled");
     QCOMPARE(window.Main().Frames().LogPath(), Path(log));
     QCOMPARE(window.Main().Frames().Count(), 999);
+
+    window.Open(db);
+    QCOMPARE(window.Main().Frames().LogPath(), Path(db));
+    QCOMPARE(window.Main().Frames().Count(), 999);
+    QCOMPARE(window.LineOf(999), "vantix.sat    0003e701" + QString(26, '0'));
+    QVERIFY2(window.Text("statusLine")
+                 .startsWith(db + " is an archive: no report is written; 199001 frame lines of " +
+                             db + " were not loaded"),
+             qPrintable(window.Text("statusLine")));
     QVERIFY(window.Messages().isEmpty());
   }
 

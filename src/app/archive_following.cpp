@@ -72,7 +72,10 @@ void ArchiveFollowing::PollArchive() {
   if (!problem && highest <= lastId_) return;
   const int before = frames_.Count();
   core::LoadTally tally;
-  if (!problem) {
+  if (!problem && !frames_.HasRoom()) {
+    // A full table only counts the frames that came.
+    problem = reader_->CountFramesAfter(lastId_, tally.NotStored, lastId_);
+  } else if (!problem) {
     core::FrameTableLoader appender(frames_, nullptr, nullptr, core::LoadStart::Appending);
     problem = reader_->ReadFrameLines(lastId_, appender, [this](std::int64_t id) {
       lastId_ = id;

@@ -86,18 +86,28 @@ void LogReaderThread::Read(LogLoad& load, std::uint64_t generation) {
 
 // An archive's frames in archive order, their lines kept by the table (there is no log to read
 // them back from), decoded on a second thread while SQLite reads on; the progress is the frame id
-// reached.
+// reached. Once the table is full the frames left are counted, not read.
 void LogReaderThread::ReadArchive(LogLoad& load,
                                   const std::function<bool(std::uint64_t)>& onBlock) {
-  core::FrameTableLoader loader(load.frames);
+  // Every frame read is stored until the table is full: the reading stops there.
+  const int limit = load.frames.Limit();
+  std::int64_t framesRead = 0;
+  bool full = false;
   bool goOn = true;
+  core::FrameTableLoader loader(load.frames);
   load.readProblem = ReadArchiveFrames(*load.archive, 0, loader, [&](std::int64_t id) {
     load.lastArchiveId = id;
     if (id % ArchiveFramesPerLook == 0) goOn = onBlock(static_cast<std::uint64_t>(id));
-    return goOn;
+    full = limit > core::NoFrameLimit && ++framesRead >= limit;
+    return goOn && !full;
   });
   load.cancelled = cancelled_;
   load.tally = loader.Tally();
+  if (full && !load.readProblem && !load.cancelled) {
+    std::int64_t left = 0;
+    load.readProblem = load.archive->CountFramesAfter(load.lastArchiveId, left, load.lastArchiveId);
+    load.tally.NotStored += left;
+  }
 }
 
 }  // namespace app

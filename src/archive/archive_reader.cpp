@@ -1,5 +1,7 @@
 #include "archive/archive_reader.h"
 
+#include <algorithm>
+
 #include "archive/archive_file.h"
 #include "archive/frame_bytes.h"
 
@@ -14,6 +16,16 @@ std::optional<core::FileProblem> ArchiveReader::HighestFrameId(std::int64_t& id)
   const auto highest = database_.QueryInt("SELECT coalesce(max(id), 0) FROM frame");
   if (!highest) return DatabaseProblem(path_, database_.LastError());
   id = *highest;
+  return std::nullopt;
+}
+
+std::optional<core::FileProblem> ArchiveReader::CountFramesAfter(std::int64_t afterId,
+                                                                 std::int64_t& count,
+                                                                 std::int64_t& highestId) {
+  std::int64_t highest = 0;
+  if (auto problem = HighestFrameId(highest)) return problem;
+  highestId = std::max(highest, afterId);
+  count = highestId - afterId;
   return std::nullopt;
 }
 

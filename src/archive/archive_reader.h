@@ -25,6 +25,13 @@ class ArchiveReader {
   // it reads on from there to see what was imported since.
   std::optional<core::FileProblem> HighestFrameId(std::int64_t& id);
 
+  // How many frames have an id above `afterId`, and the highest id of them (`afterId` when there
+  // is none), as one reading sees the archive: a reader that has no room for more frames counts
+  // them without reading their lines. Ids run 1, 2, 3... without a gap (an import that is given
+  // up takes its ids back), so the count is the highest id less `afterId`, found at once.
+  std::optional<core::FileProblem> CountFramesAfter(std::int64_t afterId, std::int64_t& count,
+                                                    std::int64_t& highestId);
+
   // Hands the frame text of every frame with an id above `afterId` to `sink`, in id order, each
   // as one FrameStart, one FramePiece and FrameEnd; FrameStart is given the place the frame
   // would have in a log of these frame lines, each ended by LF (counted from the first one
