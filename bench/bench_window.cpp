@@ -112,8 +112,12 @@ void BM_OpenLog999(benchmark::State& state) {
 BENCHMARK(BM_OpenLog999)->Unit(benchmark::kMillisecond);
 
 // A log of a million frame lines (pages 0-3 in turn, a time before each marker, about 74 MB),
-// made once, and a window over a program folder whose conf.ini lifts the frame limit.
-constexpr std::int64_t MillionFrames = 1'000'000;
+// made once, and a window over a program folder whose conf.ini lifts the frame limit. The
+// environment variable VANTIX_BENCH_FRAMES sets another count (10000000 for ten million).
+const std::int64_t MillionFrames = [] {
+  const QByteArray frames = qgetenv("VANTIX_BENCH_FRAMES");
+  return frames.isEmpty() ? std::int64_t{1'000'000} : frames.toLongLong();
+}();
 
 struct MillionLog {
   QTemporaryDir dir;
@@ -249,7 +253,7 @@ void BM_ShowChartMillionLimits(benchmark::State& state) {
   app::MainWindow main(programFolder.path());
   main.show();
   QApplication::processEvents();
-  main.OpenChosenLogFile(TheMillionLog().path);
+  OpenAndWait(main, TheMillionLog().path);
   auto& chart = *main.findChild<app::ChannelChart*>("chart");
   QChartView& plot = *chart.findChild<QChartView*>();
   const auto channel = static_cast<int>(state.range(0));
