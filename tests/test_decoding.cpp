@@ -24,7 +24,6 @@
 #include "core/frame_lines.h"
 #include "core/frame_table.h"
 #include "core/log_file.h"
-#include "core/log_follow.h"
 #include "core/log_load.h"
 #include "core/log_text_decoder.h"
 #include "core/parallel_decode.h"
@@ -546,6 +545,7 @@ class TestDecoding : public QObject {
     }
   }
 
+<<<<<<< HEAD
   // A load on several threads stores what one loader fed by one scan stores, frame for frame
   // (values, line, place), with the same tally, and writes the same report byte for byte, under a
   // limit too: one reached inside a block, or by a frame whose line spans several blocks.
@@ -688,6 +688,8 @@ class TestDecoding : public QObject {
     QCOMPARE(follower.CheckFile(), LogFileReader::Change::Gone);
   }
 
+=======
+>>>>>>> 6611986 (One follow engine in the core for the window and both --follow commands: every line complete in the log at any moment decoded once, in order; rotation drained through the open descriptor; a text written anew in place told by the bytes read; pipes read as they come; a line without its end kept in the file, not in memory; SIGINT and SIGTERM stop a follow cleanly at any moment; the programs install the signal handlers)
   void logScannerKeepsNoWholeLine() {
     // A frame line of 10 MB in 64 KiB blocks reaches the sink in pieces, one per block.
     const std::string line = Marker + std::string(10'000'000, 'A');

@@ -526,9 +526,9 @@ class TestOutput : public QObject {
     QCOMPARE(FilesIn(dir), QStringList{QString(255, 'n')});
   }
 
-  // Where unnamed files are not to be had, a hidden name stands in; a signal that ends the
-  // program removes it first, and the signal still ends the program. An ignored signal stays
-  // ignored and removes nothing. Run in a child process, which the signal ends.
+  // Where unnamed files are not to be had, a hidden name stands in; the handler the programs
+  // install for the signals that end them (core::EndBySignal) removes it first, and the signal
+  // still ends the program. Run in a child process, which the signal ends.
   void hiddenNamesGoOnSignals_data() {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("ignored");
@@ -548,7 +548,8 @@ class TestOutput : public QObject {
     if (child == 0) {
       // As in a program of its own: the test framework's handlers are not the program's.
       for (const int other : {SIGINT, SIGTERM, SIGHUP}) std::signal(other, SIG_DFL);
-      if (ignored) std::signal(signalNumber, SIG_IGN);
+      // As the programs install it: not for a signal that is ignored.
+      std::signal(signalNumber, ignored ? SIG_IGN : core::EndBySignal);
       int error = 0;
       const auto hidden = core::CreateUnderHiddenName(
           folder, finalName,

@@ -1770,11 +1770,13 @@ class TestWindow : public QObject {
 
     QVERIFY(WriteAll(log, frame(7) + "\r\n"));  // written anew from its start
     QTRY_COMPARE_WITH_TIMEOUT(window.Main().Frames().Count(), 1, 5000);
-    QVERIFY(window.Text("statusLine").startsWith(log + " was written anew: loaded again; "));
+    QVERIFY(
+        window.Text("statusLine").startsWith(log + " was truncated; read again from its start; "));
     QCOMPARE(ReadAll(report).count("\r\nBusTime"), 1);
 
     QVERIFY(QFile::remove(log));
-    QTRY_COMPARE_WITH_TIMEOUT(window.Text("statusLine"), log + " is gone; its frames stay", 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.Text("statusLine"),
+                              log + " is gone; waiting for it to come back", 5000);
     QCOMPARE(window.Main().Frames().Count(), 1);
     QVERIFY(desktop_.messages.isEmpty());
   }

@@ -115,7 +115,7 @@ void LoadedLog::Load(const std::string& localPath, bool again) {
     emit problem(QStringLiteral("Open Text File"), ReadProblemText(*openProblem));
     return;
   }
-  if (!isArchive) size = static_cast<std::int64_t>(load->Reader().SizeAtOpen());
+  if (!isArchive) size = static_cast<std::int64_t>(load->SizeAtOpen());
   ReportSaid said;
   if (writeReport_ && isArchive) {
     said.status = QStringLiteral("%1 is an archive: no report is written").arg(ShownName(path));
@@ -175,7 +175,7 @@ void LoadedLog::FinishLoad(LogLoad& load) {
                                   settingsFile_);
   } else if (frames_.Count() == 0) {
     QString noFrameLine = QStringLiteral("No frame line in %1").arg(shownLoadPath_);
-    if (!load.archive && load.Reader().LooksLikeUtf16WithoutMark()) {
+    if (!load.archive && load.LooksLikeUtf16WithoutMark()) {
       noFrameLine += QStringLiteral(": ") +
                      QString::fromLatin1(core::Utf16WithoutMarkHint.data(),
                                          static_cast<qsizetype>(core::Utf16WithoutMarkHint.size()));

@@ -46,7 +46,12 @@ void LogFollowing::Start(std::unique_ptr<core::LogFollower> follower,
   Stop();
   follower_ = std::move(follower);
   followedReport_ = std::move(report);
-  logGone_ = false;
+  if (followedReport_) {
+    // A log replaced by a link to its own report would feed the report into itself.
+    if (const auto identity = core::IdentityOfPath(followedReport_->Path())) {
+      follower_->Refuse(*identity, "the report " + followedReport_->Path());
+    }
+  }
   notStoredWhileFollowing_ = notStored;
   const QString path = QFile::decodeName(QByteArray::fromStdString(frames_.LogPath()));
   watcher_.addPath(path);
@@ -64,44 +69,44 @@ void LogFollowing::Stop() {
 
 void LogFollowing::PollLog() {
   if (!follower_) return;
-  const std::string& path = frames_.LogPath();
+  const std::string path = frames_.LogPath();
   const QString shownPath = ShownName(path);
-  switch (follower_->CheckFile()) {
-    case core::LogFileReader::Change::Gone:
-      // The frames stay on show; the log is looked for again at every poll.
-      if (!logGone_) emit logChanged(QStringLiteral("%1 is gone; its frames stay").arg(shownPath));
-      logGone_ = true;
-      return;
-    case core::LogFileReader::Change::Truncated:
-      emit reloadNeeded(QStringLiteral("%1 was written anew: loaded again").arg(shownPath));
-      return;
-    case core::LogFileReader::Change::Replaced:
-      emit reloadNeeded(logGone_ ? QStringLiteral("%1 is back: loaded again").arg(shownPath)
-                                 : QStringLiteral("%1 was replaced: loaded again").arg(shownPath));
-      return;
-    case core::LogFileReader::Change::None:
-      break;
-  }
   // A file written anew keeps no watch on some systems: the watch is put back.
   if (watcher_.files().isEmpty())
     watcher_.addPath(QFile::decodeName(QByteArray::fromStdString(path)));
   const int before = frames_.Count();
   core::LoadTally tally;
-  std::optional<core::FileProblem> readProblem;
+  core::LogFollower::Step step;
   {
-    // The report gets the blocks of the frames stored, in one write after the reading.
+    // The report gets the blocks of the frames stored, whole blocks in one write after each
+    // block read; a line longer than a block streams as it is read.
     core::TlmFrameFormatter blocks(LocaleDecimalSeparator());
-    core::FrameTableLoader appender(frames_, followedReport_ ? &blocks : nullptr,
-                                    &follower_->Reader(), core::LoadStart::Appending);
-    readProblem = follower_->ReadNew(appender);
+    core::FrameTableLoader appender(frames_, followedReport_ ? &blocks : nullptr, follower_.get(),
+                                    core::LoadStart::Appending);
+    const auto passOn = [this, &blocks](std::uint64_t) {
+      if (followedReport_) followedReport_->AddFormatted(blocks);
+      return true;
+    };
+    step = follower_->Look(appender, passOn);
+    passOn(0);
+    if (followedReport_) followedReport_->Flush();
     tally = appender.Tally();
-    if (followedReport_) {
-      followedReport_->AddFormatted(blocks);
-      followedReport_->Flush();
-    }
   }
-  if (tally.Stored == 0 && tally.NotStored == 0 && !readProblem) return;
   if (tally.Stored > 0) emit framesAdded(before);
+  const auto eventText = [&shownPath](core::FollowEvent event) {
+    return shownPath + QLatin1Char(' ') + QString::fromLatin1(core::FollowEventText(event));
+  };
+  if (step.Result == core::LogFollower::Outcome::Event) {
+    // The frames stay on show while the log is gone; any new text is loaded again whole.
+    if (step.Event == core::FollowEvent::Gone) {
+      emit logChanged(eventText(step.Event));
+    } else {
+      emit reloadNeeded(eventText(step.Event));
+    }
+    return;
+  }
+  const std::optional<core::FileProblem>& readProblem = step.Problem;
+  if (tally.Stored == 0 && tally.NotStored == 0 && !readProblem) return;
   QStringList status;
   if (followedReport_ && followedReport_->Failed()) {
     status << QStringLiteral("The report %1 stopped growing: %2")
@@ -118,7 +123,8 @@ void LogFollowing::PollLog() {
                                   settingsFile_);
   }
   if (readProblem) {
-    // Said in the status line, once: the following ends here, its frames staying.
+    // Said in the status line, once: the following ends here, its frames staying (a read
+    // error, or a log that became its own report).
     status << ReadProblemText(*readProblem) + QStringLiteral("; no longer followed");
     Stop();
     emit logChanged(status.join(QStringLiteral("; ")));

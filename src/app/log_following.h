@@ -32,10 +32,13 @@ class LogFollowing : public QObject {
   // a look every second, which finds what a watch misses on network file systems): the frames of
   // the lines appended are decoded and added to the table, in order, without reading again what
   // was read, and framesAdded is sent; their blocks are appended to the report in one write, so it
-  // holds whole blocks at every moment; the status line counts the frames saved. A log written
-  // anew from its start or replaced (rotated) asks for a load again (reloadNeeded); a log that is
-  // gone leaves the frames as they are and is said once, and looked for again. A read error ends
-  // the following, said in the status line, never in a message box.
+  // holds whole blocks at every moment; the status line counts the frames saved. The follower
+  // (core::LogFollower) decodes every line complete at any moment once, in order: a log
+  // truncated, written anew in place, replaced (rotated: the old file read to its end first) or
+  // back after it was gone asks for a load again (reloadNeeded), in the follower's words
+  // (core::FollowEventText); a log that is gone leaves the frames as they are and is said once.
+  // A read error, or a log that became its own report, ends the following, said in the status
+  // line, never in a message box.
   void Start(std::unique_ptr<core::LogFollower> follower,
              std::unique_ptr<core::TlmReportWriter> report, std::int64_t notStored);
   // Stops watching; the report in place is closed. The frames stay.
@@ -61,7 +64,6 @@ class LogFollowing : public QObject {
   QFileSystemWatcher watcher_;
   QTimer pollTimer_;                          // a look at the followed log every second
   QTimer soonTimer_;                          // a look soon after the watch reported a change
-  bool logGone_ = false;                      // the followed log's name names no file
   std::int64_t notStoredWhileFollowing_ = 0;  // frame lines the table had no room for
 };
 

@@ -70,8 +70,8 @@ void LogReaderThread::Read(LogLoad& load, std::uint64_t generation) {
   }
   if (load.follower) {
     // The report gets every stored frame's line whole, streamed; the table keeps its place.
-    core::FrameTableLoader loader(load.frames, load.report.get(), &load.Reader());
-    load.readProblem = load.follower->ReadNew(loader, onBlock);
+    core::FrameTableLoader loader(load.frames, load.report.get(), load.follower.get());
+    load.readProblem = load.follower->Look(loader, onBlock).Problem;
     load.tally = loader.Tally();
   } else {
     // A log read once is decoded on every processor, its report made in the same pass.

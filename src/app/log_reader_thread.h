@@ -38,7 +38,16 @@ struct LogLoad {
   std::int64_t lastArchiveId = 0;  // the archive's last frame read, its follow's start
   bool cancelled = false;
 
-  const core::LogFileReader& Reader() const { return follower ? follower->Reader() : *reader; }
+  // Where the text read stands in the file, for the frame table.
+  const core::TextPlaceSource& Places() const {
+    return follower ? static_cast<const core::TextPlaceSource&>(*follower) : *reader;
+  }
+  std::uint64_t SizeAtOpen() const {
+    return follower ? follower->SizeAtOpen() : reader->SizeAtOpen();
+  }
+  bool LooksLikeUtf16WithoutMark() const {
+    return follower ? follower->LooksLikeUtf16WithoutMark() : reader->LooksLikeUtf16WithoutMark();
+  }
 };
 
 // One reading at a time on a thread of its own. Progress and the end come back as signals on the

@@ -1,5 +1,7 @@
 // vantix-decoder: the VANTIX Telemetry Decoder window.
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -17,6 +19,7 @@
 #include "app/screenshot_export.h"
 #include "core/channel_names.h"
 #include "core/channels.h"
+#include "core/hidden_names.h"
 #include "core/output_file.h"
 #include "core/standard_descriptors.h"
 #include "core/version.h"
@@ -212,11 +215,26 @@ int SavePicture(app::MainWindow& window, const std::optional<std::string>& log,
   return problems ? 1 : 0;
 }
 
+// SIGINT, SIGTERM and SIGHUP end the window as they would without a handler, but first remove the
+// hidden names of outputs still being written; a signal it was started with ignored stays so.
+void InstallSignalHandlers() {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction current {};
+    if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+      continue;
+    struct sigaction cleanup {};
+    cleanup.sa_handler = core::EndBySignal;
+    sigemptyset(&cleanup.sa_mask);
+    ::sigaction(signalNumber, &cleanup, nullptr);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before anything is opened: no file may become standard error and receive the messages.
   core::ReserveStandardDescriptors();
+  InstallSignalHandlers();
   SetApplicationNames();
   std::optional<std::variant<CommandLine, int>> read = ReadCommandLineWithoutWindows(argc, argv);
   if (read) {

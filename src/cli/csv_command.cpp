@@ -1,6 +1,7 @@
 #include "cli/csv_command.h"
 
 #include <memory>
+#include <string>
 
 #include "cli/error_output.h"
 #include "cli/follow.h"
@@ -42,11 +43,12 @@ class CsvBlockWork final : public core::BlockWork {
 };
 
 // The CSV of a log followed as it grows: the rows of the lines there are, then a row for every
-// line appended, each batch written whole and passed on at once, until SIGINT or SIGTERM.
+// line appended, each batch written whole and passed on at once, until SIGINT or SIGTERM. A new
+// text of the log is read from its start, its rows numbered on.
 int FollowCsv(const std::string& logPath, const std::optional<std::string>& outPath) {
   if (const auto refused = RefusedFollow(logPath)) return ReportProblem(*refused);
-  auto follower = std::make_unique<core::LogFollower>();
-  if (const auto problem = follower->Open(logPath, core::LogFileReader::Accepting::Pipes)) {
+  core::LogFollower follower;
+  if (const auto problem = follower.Open(logPath, core::LogFileReader::Accepting::Pipes)) {
     return ReportProblem(*problem);
   }
   const std::string out = outPath.value_or(std::string(core::OutputFile::StandardOutputPath));
@@ -64,24 +66,23 @@ int FollowCsv(const std::string& logPath, const std::optional<std::string>& outP
     rowsWritten += rows.RowCount();
     rows.Clear();
     output.Write(text);
+    output.Flush();
     return !output.Failed();
   };
-  const auto readNew = [&](core::LogFollower& log) {
-    const auto readProblem = log.ReadNew(rows, [&](std::uint64_t) { return passOn(); });
-    passOn();
-    output.Flush();
-    if (output.Failed()) {
-      ReportProblem(*output.Commit());
-      return false;
+  bool placed = true;
+  const auto putInPlace = [&] {
+    if (const auto problem = output.PutInPlace()) {
+      ReportProblem(*problem);
+      return placed = false;
     }
-    if (readProblem) ReportProblem(*readProblem);
-    return !readProblem;
+    RefuseOutputAsLog(follower, out);
+    return true;
   };
-  if (!readNew(*follower)) return 1;
-  if (const auto problem = output.PutInPlace()) return ReportProblem(*problem);
-  if (!FollowUntilInterrupted(logPath, follower, readNew)) return 1;
+  const bool followed = FollowLog(follower, rows, passOn, putInPlace);
+  if (!placed) return 1;
+  // What was written stays, whatever ended the run.
   if (const auto problem = output.Commit()) return ReportProblem(*problem);
-  return 0;
+  return followed ? 0 : 1;
 }
 
 }  // namespace

@@ -1,93 +1,64 @@
 #include "cli/follow.h"
 
-#include <signal.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <ctime>
 
+#include "cli/error_output.h"
+#include "cli/signals.h"
+#include "core/output_file.h"
 #include "core/printable_name.h"
 
 namespace cli {
 
 namespace {
 
-// How long the follower waits between two readings: a row written to the log reaches a reader of
-// the output well within a second.
-constexpr long PauseNanoseconds = 250'000'000;
-
-void Note(const std::string& logPath, const char* what) {
-  std::fprintf(stderr, "vantix-tlm: %s %s\n", core::PrintableName(logPath).c_str(), what);
-}
-
-// The handler the held signals get: it never runs (they are taken by sigtimedwait), but a signal
-// that is ignored would be thrown away at once, not held (a shell starts background commands
-// with SIGINT ignored).
-void NoAction(int) {}
-
-// SIGINT and SIGTERM held back for as long as it lives: they wait to be taken by sigtimedwait.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set_, &before_);
-    struct sigaction held {};
-    held.sa_handler = NoAction;
-    sigemptyset(&held.sa_mask);
-    sigaction(SIGINT, &held, &interruptBefore_);
-    sigaction(SIGTERM, &held, &terminateBefore_);
-  }
-  ~HeldSignals() {
-    sigaction(SIGINT, &interruptBefore_, nullptr);
-    sigaction(SIGTERM, &terminateBefore_, nullptr);
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-  }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
-  // Waits for one of the signals for at most the pause; true when one came.
-  bool CameDuringPause() const {
-    const timespec pause{0, PauseNanoseconds};
-    const int taken = sigtimedwait(&set_, nullptr, &pause);
-    return taken == SIGINT || taken == SIGTERM;
-  }
-
- private:
-  sigset_t set_{};
-  sigset_t before_{};
-  struct sigaction interruptBefore_ {};
-  struct sigaction terminateBefore_ {};
-};
+// How long the follower waits between two looks at a file: a row written to the log reaches a
+// reader of the output well within a second, and a stop is seen as soon.
+constexpr int PauseMilliseconds = 250;
 
 }  // namespace
 
-bool FollowUntilInterrupted(const std::string& logPath,
-                            std::unique_ptr<core::LogFollower>& follower,
-                            const std::function<bool(core::LogFollower&)>& readNew) {
-  const HeldSignals signals;
-  bool gone = false;
-  while (!signals.CameDuringPause()) {
-    const core::LogFileReader::Change change = follower->CheckFile();
-    if (change == core::LogFileReader::Change::Gone) {
-      if (!gone) Note(logPath, "is gone; waiting for it to come back");
-      gone = true;
-      continue;
+bool FollowLog(core::LogFollower& follower, core::FrameTextSink& frames,
+               const std::function<bool()>& passOn, const std::function<bool()>& caughtUp) {
+  bool placed = false;
+  const auto blockDone = [&passOn](std::uint64_t) { return passOn() && !StopRequested(); };
+  while (!StopRequested()) {
+    const core::LogFollower::Step step = follower.Look(frames, blockDone);
+    if (!passOn()) return false;
+    switch (step.Result) {
+      case core::LogFollower::Outcome::Event: {
+        const std::string note = "vantix-tlm: " + core::PrintableName(follower.Path()) + " " +
+                                 std::string(core::FollowEventText(step.Event)) + "\n";
+        std::fwrite(note.data(), 1, note.size(), stderr);
+        continue;  // the new text is looked at at once
+      }
+      case core::LogFollower::Outcome::Failed:
+        ReportProblem(*step.Problem);
+        return false;
+      case core::LogFollower::Outcome::Ended:
+        return true;
+      case core::LogFollower::Outcome::Stopped:
+        continue;  // a stop asked for, seen at the top
+      case core::LogFollower::Outcome::CaughtUp:
+        break;
     }
-    if (change != core::LogFileReader::Change::None) {
-      auto fresh = std::make_unique<core::LogFollower>();
-      if (fresh->Open(logPath, core::LogFileReader::Accepting::Pipes)) continue;  // not yet
-      Note(logPath, gone ? "is back; reading it from its start"
-                    : change == core::LogFileReader::Change::Truncated
-                        ? "was truncated; reading it again from its start"
-                        : "was replaced; reading the new file from its start");
-      follower = std::move(fresh);
-      gone = false;
+    if (!placed) {
+      placed = true;
+      if (!caughtUp()) return false;
     }
-    if (!readNew(*follower)) return false;
+    follower.Wait(PauseMilliseconds);
   }
   return true;
+}
+
+void RefuseOutputAsLog(core::LogFollower& follower, const std::string& outPath) {
+  const auto identity = outPath == core::OutputFile::StandardOutputPath
+                            ? core::IdentityOfDescriptor(STDOUT_FILENO)
+                            : core::IdentityOfPath(outPath);
+  if (!identity) return;
+  follower.Refuse(*identity,
+                  "the output " + core::PrintableName(core::OutputFile::ShownPath(outPath)));
 }
 
 }  // namespace cli

@@ -1,24 +1,29 @@
 #pragma once
 
-// Following a growing log on the command line, like `tail -f`, until interrupted.
+// Following a growing log on the command line, like `tail -F`, until interrupted.
 
 #include <functional>
-#include <memory>
 #include <string>
 
+#include "core/frame_lines.h"
 #include "core/log_follow.h"
 
 namespace cli {
 
-// Reads what is appended to the log that `follower` follows, again and again, until SIGINT or
-// SIGTERM comes: about four times a second it passes `follower` to `readNew`, which reads the new
-// lines and writes what they give. A log written again from its start, or replaced under its name,
-// is followed anew from its start (`follower` then is a new one), and a log that is gone is waited
-// for; each is said once on stderr. The two signals end the following without ending the process,
-// whatever they would do otherwise; they are held back while `readNew` runs, so what it writes is
-// whole. Returns false as soon as `readNew` does (it failed and said why).
-bool FollowUntilInterrupted(const std::string& logPath,
-                            std::unique_ptr<core::LogFollower>& follower,
-                            const std::function<bool(core::LogFollower&)>& readNew);
+// Follows the log through the opened `follower` (core::LogFollower's contract), its frames going
+// to `frames`, until SIGINT or SIGTERM asks to stop (cli::StopRequested), a pipe's writer closes
+// it, or something fails. `passOn` writes what `frames` gathered and returns false once a write
+// has failed; it runs after every block of whole lines and whenever a look ends, so the output
+// grows by whole rows or blocks. `caughtUp` runs once, when every line there was at the start has
+// been passed on (the output is put in place there); false from it ends the run. Each event is
+// said once on stderr ("vantix-tlm: LOG was truncated; read again from its start"), a read
+// problem or a refused file too. Looks about four times a second, at once when a pipe has bytes.
+// Returns true when the run ended as asked or with the pipe, false on a failure.
+bool FollowLog(core::LogFollower& follower, core::FrameTextSink& frames,
+               const std::function<bool()>& passOn, const std::function<bool()>& caughtUp);
+
+// Makes `follower` refuse to read the output at `outPath` ("-" is standard output), once it is in
+// place: a log replaced by a link to it would feed the output back into itself.
+void RefuseOutputAsLog(core::LogFollower& follower, const std::string& outPath);
 
 }  // namespace cli

@@ -16,6 +16,7 @@
 #include "cli/csv_command.h"
 #include "cli/help_text.h"
 #include "cli/report_command.h"
+#include "cli/signals.h"
 #include "cli/stats_command.h"
 #include "core/printable_name.h"
 #include "core/standard_descriptors.h"
@@ -192,5 +193,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantix-tlm: %s\n%s", message.c_str(), usage.c_str());
     return 2;
   }
+  cli::InstallSignalHandlers(arguments.Follow ? cli::OnInterrupt::Stop : cli::OnInterrupt::End);
   return arguments.Run();
 }

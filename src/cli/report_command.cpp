@@ -37,30 +37,24 @@ class ReportBlockWork final : public core::BlockWork {
 
 // The report of a log followed as it grows: the blocks of the lines there are, put in place, then
 // the blocks of the lines appended, each batch written whole at the report's end, until SIGINT or
-// SIGTERM. False when it failed (and said why).
-bool FollowReport(const std::string& logPath, std::unique_ptr<core::LogFollower>& follower,
-                  core::TlmReportWriter& report, std::string_view separator) {
+// SIGTERM. False when it failed (and said why); what was written stays.
+bool FollowReport(core::LogFollower& follower, core::TlmReportWriter& report,
+                  std::string_view separator) {
   core::TlmFrameFormatter blocks(separator);
-  const auto readNew = [&](core::LogFollower& log) {
-    const auto readProblem = log.ReadNew(blocks, [&](std::uint64_t) {
-      report.AddFormatted(blocks);
-      return !report.Failed();
-    });
+  const auto passOn = [&] {
     report.AddFormatted(blocks);
     report.Flush();
-    if (report.Failed()) {
-      ReportProblem(*report.Finish());
+    return !report.Failed();
+  };
+  const auto putInPlace = [&] {
+    if (const auto problem = report.PutInPlace()) {
+      ReportProblem(*problem);
       return false;
     }
-    if (readProblem) ReportProblem(*readProblem);
-    return !readProblem;
+    RefuseOutputAsLog(follower, report.Path());
+    return true;
   };
-  if (!readNew(*follower)) return false;
-  if (const auto problem = report.PutInPlace()) {
-    ReportProblem(*problem);
-    return false;
-  }
-  return FollowUntilInterrupted(logPath, follower, readNew);
+  return FollowLog(follower, blocks, passOn, putInPlace);
 }
 
 }  // namespace
@@ -69,12 +63,12 @@ int RunReportCommand(const std::string& logPath, const std::optional<std::string
                      bool follow) {
   // The log first: a log that cannot be read leaves no trace of a report at all.
   LogInput log;
-  auto follower = std::make_unique<core::LogFollower>();
+  core::LogFollower follower;
   if (follow) {
     if (const auto refused = RefusedFollow(logPath)) return ReportProblem(*refused);
   }
   const auto opened =
-      follow ? follower->Open(logPath, core::LogFileReader::Accepting::Pipes) : log.Open(logPath);
+      follow ? follower.Open(logPath, core::LogFileReader::Accepting::Pipes) : log.Open(logPath);
   if (opened) return ReportProblem(*opened);
 
   core::TlmReportWriter report;
@@ -83,7 +77,11 @@ int RunReportCommand(const std::string& logPath, const std::optional<std::string
       outPath ? report.BeginAt(*outPath, logPath, separator) : report.Begin(logPath, separator);
   if (begun) return ReportProblem(*begun);
   if (follow) {
-    if (!FollowReport(logPath, follower, report, separator)) return 1;
+    const bool followed = FollowReport(follower, report, separator);
+    // A report put in place keeps what was written; one that could not be is gone already.
+    const auto finished = report.Finish();
+    if (finished && finished->Kind != core::ProblemKind::NotOpen) ReportProblem(*finished);
+    if (!followed || finished) return 1;
   } else {
     // A report block depends on its frame alone: every processor makes blocks.
     const auto readProblem =
@@ -94,10 +92,10 @@ int RunReportCommand(const std::string& logPath, const std::optional<std::string
     // A failed write stopped the reading: it is the one thing to say.
     if (report.Failed()) return ReportProblem(*report.Finish());
     if (readProblem) return ReportProblem(*readProblem);
+    if (const auto problem = report.Finish()) return ReportProblem(*problem);
   }
-  if (const auto problem = report.Finish()) return ReportProblem(*problem);
-  if (report.FramesWritten() == 0)
-    WarnNoFrameLine(logPath, follow ? follower->Reader() : log.Log());
+  // A followed log was never read through `log`: no guess at its encoding.
+  if (report.FramesWritten() == 0) WarnNoFrameLine(logPath, log.Log());
   // A report on standard output is the output itself; the count would only be mixed into it.
   if (core::OutputFile::NamesStandardOutput(report.Path())) return 0;
 

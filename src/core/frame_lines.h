@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,22 @@ class FrameTextSink {
 
  protected:
   ~FrameTextSink() = default;
+};
+
+// Where the text fed to a LogScanner stands in its log file, for sinks that keep a frame's place
+// in the file rather than its text.
+class TextPlaceSource {
+ public:
+  // Where the text starts in the file when it is the file's bytes as they stand, so that byte n
+  // of the text is byte n + TextStartInFile() of the file; nothing when the text is not the
+  // file's bytes (UTF-16) or that is not known yet.
+  virtual std::optional<std::uint64_t> TextStartInFile() const = 0;
+  // The descriptor of the file the text is read from (-1 when none is open), for a reader of its
+  // own to duplicate: a frame table reads the lines of its frames back through it.
+  virtual int Descriptor() const = 0;
+
+ protected:
+  ~TextPlaceSource() = default;
 };
 
 // A sink for readers that need only the decoded part of each frame: it keeps the first

@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "core/frame_decoder.h"
-#include "core/log_file.h"
 
 namespace core {
 
@@ -184,7 +183,7 @@ LoadTally FrameTable::LoadPastedText(std::string_view text) {
 }
 
 FrameTableLoader::FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo,
-                                   const LogFileReader* log, LoadStart start)
+                                   const TextPlaceSource* log, LoadStart start)
     : table_(table), storedFramesTo_(storedFramesTo), log_(log) {
   if (start == LoadStart::Afresh) table_.BeginLoad();
   if (log_ != nullptr && (start == LoadStart::Afresh || !table_.HasLogFile())) {

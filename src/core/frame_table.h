@@ -15,8 +15,6 @@
 
 namespace core {
 
-class LogFileReader;
-
 // The most frames one load stores unless the table is given another limit.
 inline constexpr int DefaultFrameLimit = 999;
 // The limit of a table that stores every frame it is given.
@@ -185,7 +183,7 @@ enum class LoadStart : std::uint8_t { Afresh, Appending };
 class FrameTableLoader final : public FrameTextSink {
  public:
   explicit FrameTableLoader(FrameTable& table, FrameTextSink* storedFramesTo = nullptr,
-                            const LogFileReader* log = nullptr,
+                            const TextPlaceSource* log = nullptr,
                             LoadStart start = LoadStart::Afresh);
 
   void FrameStart(std::uint64_t textOffset) override;
@@ -197,7 +195,7 @@ class FrameTableLoader final : public FrameTextSink {
  private:
   FrameTable& table_;
   FrameTextSink* storedFramesTo_;
-  const LogFileReader* log_;
+  const TextPlaceSource* log_;
   std::optional<std::uint64_t> fileOffset_;  // the frame's place in the log file, when known
   std::uint64_t length_ = 0;                 // the frame text's bytes so far
   std::string line_;  // the frame's start: one byte more than is kept tells that it is longer

@@ -21,7 +21,6 @@ namespace core {
 
 namespace {
 
-constexpr std::array<int, 3> CleanedUpSignals{SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t RandomLength = 6;
 constexpr int Attempts = 100;
 
@@ -37,7 +36,6 @@ class SignalCleanup {
 
   bool Add(const std::string& path) {
     if (path.size() >= PATH_MAX) return false;
-    InstallHandlers();
     for (Slot& slot : slots_) {
       int expected = Free;
       if (!slot.State.compare_exchange_strong(expected, Writing)) continue;
@@ -54,55 +52,26 @@ class SignalCleanup {
     }
   }
 
+  // Only async-signal-safe calls: unlink.
+  void UnlinkAll() {
+    for (Slot& slot : slots_) {
+      if (slot.State.load() == Ready) ::unlink(slot.Path.data());
+    }
+  }
+
  private:
   struct Slot {
     std::atomic<int> State{Free};
     std::array<char, PATH_MAX> Path{};
   };
 
-  // Puts the handler in place for every cleaned-up signal whose handler is not it (it may have
-  // been replaced since), keeping the one it replaces to pass the signal on to.
-  void InstallHandlers() {
-    for (std::size_t i = 0; i < CleanedUpSignals.size(); ++i) {
-      struct sigaction current {};
-      if (::sigaction(CleanedUpSignals[i], nullptr, &current) != 0) continue;
-      if (current.sa_handler == SIG_IGN) continue;  // nohup and the like: stay ignored
-      if (current.sa_handler == &SignalCleanup::OnSignal) continue;
-      previous_[i] = current;
-      struct sigaction cleanup {};
-      cleanup.sa_handler = &SignalCleanup::OnSignal;
-      sigemptyset(&cleanup.sa_mask);
-      ::sigaction(CleanedUpSignals[i], &cleanup, nullptr);
-    }
-  }
-
-  // Only async-signal-safe calls: unlink, sigaction, raise.
-  static void OnSignal(int signalNumber);
-
   std::array<Slot, 16> slots_;
-  std::array<struct sigaction, CleanedUpSignals.size()> previous_{};
 };
 
-// Constant-initialised, so the handler never meets it half-built.
+// Constant-initialised, so a signal handler never meets it half-built.
 SignalCleanup& TheSignalCleanup() {
   static constinit SignalCleanup cleanup;
   return cleanup;
-}
-
-void SignalCleanup::OnSignal(int signalNumber) {
-  const int savedErrno = errno;
-  SignalCleanup& cleanup = TheSignalCleanup();
-  for (Slot& slot : cleanup.slots_) {
-    if (slot.State.load() == Ready) ::unlink(slot.Path.data());
-  }
-  // Then the signal takes the course it had before: by default it ends the process, as the
-  // caller expects, once this handler returns.
-  for (std::size_t i = 0; i < CleanedUpSignals.size(); ++i) {
-    if (CleanedUpSignals[i] == signalNumber)
-      ::sigaction(signalNumber, &cleanup.previous_[i], nullptr);
-  }
-  std::raise(signalNumber);
-  errno = savedErrno;
 }
 
 std::string RandomLettersAndDigits() {
@@ -192,6 +161,21 @@ void RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalNa
     if (IsHiddenNameWith(entry->d_name, prefix)) RemoveLeftover(::dirfd(listing), entry->d_name);
   }
   ::closedir(listing);
+}
+
+void RemoveHiddenNames() { TheSignalCleanup().UnlinkAll(); }
+
+void EndBySignal(int signalNumber) {
+  const int savedErrno = errno;
+  RemoveHiddenNames();
+  // The default action ends the process once this handler returns and the signal is delivered
+  // again, with the status a shell expects of it (130 for SIGINT).
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signalNumber, &byDefault, nullptr);
+  std::raise(signalNumber);
+  errno = savedErrno;
 }
 
 }  // namespace core

@@ -18,9 +18,7 @@ inline constexpr std::size_t MaxFileNameLength = 255;
 // the whole would pass MaxFileNameLength. `create` makes the file under the path it is given and
 // returns 0, or the errno why it could not (EEXIST: another name is tried, up to 100 names).
 // From just before `create` runs until ForgetHiddenName, the path is on the list of names that
-// SIGINT, SIGTERM and SIGHUP remove before the signal takes its course (a signal that was being
-// ignored stays ignored, and nothing is removed on it). Returns the path, or the errno of the
-// last attempt in `error`.
+// RemoveHiddenNames removes. Returns the path, or the errno of the last attempt in `error`.
 std::optional<std::string> CreateUnderHiddenName(
     std::string_view folder, std::string_view finalName,
     const std::function<int(const std::string& path)>& create, int& error);
@@ -46,5 +44,15 @@ void MarkAsBeingWritten(int descriptor);
 //   is still open.
 // A folder that cannot be read is left as it is.
 void RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalName);
+
+// Removes every file on the list, for a program that is being ended by a signal. Safe to call in
+// a signal handler, on any thread (it only reads fixed storage and calls unlink).
+void RemoveHiddenNames();
+
+// A signal handler for the signals that end a program (SIGINT, SIGTERM, SIGHUP): removes the
+// hidden names, then lets the signal end the process as it would without a handler. The library
+// installs nothing; a program installs it where it wants it (not for a signal it was started
+// with ignored, as under nohup).
+void EndBySignal(int signalNumber);
 
 }  // namespace core

@@ -17,7 +17,7 @@ namespace core {
 
 // Reads a log file in fixed-size blocks through a LogTextDecoder and a LogScanner, so memory stays
 // flat whatever the file's size. The file is only read, never changed.
-class LogFileReader {
+class LogFileReader final : public TextPlaceSource {
  public:
   // What Open accepts besides a regular file. A device (/dev/zero never ends, a terminal waits
   // for typing), a socket and a folder are refused either way.
@@ -81,10 +81,12 @@ class LogFileReader {
   bool AtEnd() const { return ended_; }
   // Where the file's text starts in the file when it is the file's bytes as they stand
   // (LogTextDecoder::TextStartInFile), once text has been read; nothing for UTF-16.
-  std::optional<std::uint64_t> TextStartInFile() const { return decoder_.TextStartInFile(); }
+  std::optional<std::uint64_t> TextStartInFile() const override {
+    return decoder_.TextStartInFile();
+  }
   // The open file's descriptor (-1 before Open), for a reader of its own to duplicate: a frame
   // table reads the lines of its frames back through it.
-  int Descriptor() const { return descriptor_; }
+  int Descriptor() const override { return descriptor_; }
   // LogTextDecoder::LooksLikeUtf16WithoutMark of the bytes read so far.
   bool LooksLikeUtf16WithoutMark() const { return decoder_.LooksLikeUtf16WithoutMark(); }
 

@@ -40,9 +40,11 @@ class LogTextDecoder {
   // (Utf16WithoutMarkHint). Costs nothing on other files: the look-out ends at their first bytes.
   bool LooksLikeUtf16WithoutMark() const;
 
- private:
   enum class Encoding : std::uint8_t { Undecided, Bytes, Utf16LittleEndian, Utf16BigEndian };
+  // The encoding the first bytes decided (Undecided until they do).
+  Encoding Decided() const { return encoding_; }
 
+ private:
   // Appends the UTF-8 of UTF-16 `bytes`, joining a unit or a surrogate pair cut by a block's end.
   void AppendUtf16(std::string_view bytes);
   void AppendUnit(char16_t unit);

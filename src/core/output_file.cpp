@@ -29,6 +29,13 @@ constexpr std::size_t WriteThroughSize = 64 << 10;
 // 1 MiB writes took 0.07 to 1.1 s of processor time, in 64 KiB writes 0.08 s every time.
 constexpr std::size_t WritePieceSize = 64 << 10;
 constexpr int MaxLinkHops = 40;  // as the kernel allows, before ELOOP
+constexpr int RoomCheckMilliseconds = 100;
+
+// The program's wish to stop, looked at while a write waits (OutputFile::StopWritingWhen).
+std::function<bool()>& StopWanted() {
+  static std::function<bool()> stopWanted;
+  return stopWanted;
+}
 
 // The descriptor a path names outright: "-" and /dev/stdout standard output, /dev/stderr standard
 // error, /dev/fd/N and /proc/self/fd/N descriptor N. Written through that descriptor itself, an
@@ -202,16 +209,49 @@ void OutputFile::Flush() {
   buffer_.clear();
 }
 
+void OutputFile::StopWritingWhen(std::function<bool()> stopWanted) {
+  StopWanted() = std::move(stopWanted);
+}
+
+// Waits until the descriptor takes more, or a stop is wanted (false).
+bool OutputFile::WaitForRoom() const {
+  for (;;) {
+    if (StopWanted()()) return false;
+    struct pollfd ready {
+      descriptor_, POLLOUT, 0
+    };
+    if (::poll(&ready, 1, RoomCheckMilliseconds) > 0) return true;
+  }
+}
+
 void OutputFile::WriteOut(std::string_view bytes) {
-  while (error_ == 0 && !bytes.empty()) {
-    const std::size_t piece = std::min(bytes.size(), WritePieceSize - written_ % WritePieceSize);
-    const ssize_t written = ::write(descriptor_, bytes.data(), piece);
+  struct stat status {};
+  // A write that may wait for a reader is made in pieces a pipe takes whole (PIPE_BUF bytes,
+  // ending at a line end where there is one), so a stop between two pieces leaves whole lines.
+  const bool stoppable =
+      StopWanted() && ::fstat(descriptor_, &status) == 0 && !S_ISREG(status.st_mode);
+  while (error_ == 0 && !stopped_ && !bytes.empty()) {
+    std::string_view piece =
+        bytes.substr(0, std::min(bytes.size(), WritePieceSize - written_ % WritePieceSize));
+    if (stoppable) {
+      if (!WaitForRoom()) {
+        stopped_ = true;
+        return;
+      }
+      piece = bytes.substr(0, PIPE_BUF);
+      const std::size_t lineEnd = piece.find_last_of('\n');
+      if (piece.size() < bytes.size() && lineEnd != std::string_view::npos) {
+        piece = piece.substr(0, lineEnd + 1);
+      }
+    }
+    const ssize_t written = ::write(descriptor_, piece.data(), piece.size());
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
       written_ += static_cast<std::uint64_t>(written);
     } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // Standard output may have been left non-blocking by another program: wait until it
       // takes more.
+      if (stoppable) continue;
       struct pollfd ready {
         descriptor_, POLLOUT, 0
       };

@@ -3,6 +3,7 @@
 // Writing an output: a regular file whole or not at all, anything else straight through.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,13 @@ class OutputFile {
   // open (a shell's `>> LOG`, which would otherwise feed the output back into the log).
   static bool WritesInto(const std::string& path, const std::string& file);
 
+  // For a program that ends cleanly on a signal: from now on, a write that has to wait for room
+  // (a full pipe, a reader that does not read) looks at `stopWanted` every tenth of a second and,
+  // once it is true, gives up: nothing more is written, which is no failure. Into anything but a
+  // regular file each write is then at most one pipe buffer (PIPE_BUF) ending at a line end where
+  // there is one, so a reader is never left half a line. Process-wide; empty turns it off.
+  static void StopWritingWhen(std::function<bool()> stopWanted);
+
   // How problems name the output at `path`: "standard output" for "-", else `path`.
   static std::string ShownPath(const std::string& path);
 
@@ -92,6 +100,7 @@ class OutputFile {
 
   void Discard();
   void WriteOut(std::string_view bytes);
+  bool WaitForRoom() const;
   std::optional<core::FileProblem> OpenTemporary(const std::string& finalPath);
   int LinkIntoPlace();
   std::optional<core::FileProblem> Problem(int errorNumber) const;
@@ -105,6 +114,7 @@ class OutputFile {
   std::string buffer_;         // bytes not yet handed to the file
   int error_ = 0;              // errno of the first failed write
   std::uint64_t written_ = 0;  // bytes handed to the file since Open
+  bool stopped_ = false;       // a stop was wanted while a write waited: nothing more is written
 };
 
 }  // namespace core
