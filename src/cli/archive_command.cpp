@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,31 +47,37 @@ std::optional<core::FileProblem> Say(const std::string& text) {
 // within a second.
 constexpr auto BatchTime = std::chrono::milliseconds(500);
 
-// Hands each frame a follower finds to the writer, with its line in the file being followed.
+// Hands each frame a follower finds to the writer, with its line in the file being followed,
+// inside a transaction: `inTransaction` begins one when none is under way (false: it failed, and
+// the frame is left out).
 class FollowedFrameSink final : public core::FrameTextSink {
  public:
   FollowedFrameSink(archive::ArchiveWriter& writer,
-                    std::unique_ptr<archive::FileLineNumbers>& lines)
-      : writer_(writer), lines_(lines) {}
+                    std::unique_ptr<archive::FileLineNumbers>& lines,
+                    std::function<bool()> inTransaction)
+      : writer_(writer), lines_(lines), inTransaction_(std::move(inTransaction)) {}
 
   void FrameStart(std::uint64_t textOffset) override {
     line_ = lines_->LineAt(textOffset);
     text_.clear();
   }
   void FramePiece(std::string_view piece) override { text_.append(piece); }
-  void FrameEnd() override { writer_.AddFrame(text_, line_); }
+  void FrameEnd() override {
+    if (inTransaction_()) writer_.AddFrame(text_, line_);
+  }
 
  private:
   archive::ArchiveWriter& writer_;
   std::unique_ptr<archive::FileLineNumbers>& lines_;
+  std::function<bool()> inTransaction_;
   std::string text_;
   std::int64_t line_ = 0;
 };
 
-// Imports the log at `logPath` as it grows (core::LogFollower through FollowUntilInterrupted):
-// what it holds, then what is appended, in transactions of at most BatchTime, until SIGINT or
-// SIGTERM; then the log's line. Frames of a log rotated or written anew are imported from its
-// start, into the same log row.
+// Imports the log at `logPath` as it grows (core::LogFollower through FollowLog): what it holds,
+// then what is appended, in transactions of about BatchTime, until SIGINT or SIGTERM; then the
+// log's line. Frames of a log rotated or written anew are imported from its start, into the same
+// log row.
 int FollowArchive(archive::ArchiveWriter& writer, const std::string& archivePath,
                   const std::string& logPath) {
   if (core::IsSameFile(logPath, archivePath)) {
@@ -78,51 +85,51 @@ int FollowArchive(archive::ArchiveWriter& writer, const std::string& archivePath
                           core::ProblemKind::IsTheLog});
   }
   // A regular file only: the line numbers are counted by a second reader of the same text.
-  auto follower = std::make_unique<core::LogFollower>();
-  if (const auto problem = follower->Open(logPath)) return ReportProblem(*problem);
-  std::unique_ptr<archive::FileLineNumbers> lines;
-  const core::LogFollower* followed = nullptr;
+  core::LogFollower follower;
+  if (const auto problem = follower.Open(logPath)) return ReportProblem(*problem);
+  if (const auto identity = core::IdentityOfPath(archivePath)) {
+    follower.Refuse(*identity, "the archive " + core::PrintableName(archivePath));
+  }
+  auto lines = std::make_unique<archive::FileLineNumbers>();
+  lines->Open(logPath);  // a file that went again between the two opens has no lines
   if (const auto problem = writer.BeginLog(logPath)) return ReportProblem(*problem);
   bool inTransaction = true;
-  FollowedFrameSink sink(writer, lines);
-
-  const auto commit = [&](const core::LogFollower& log) {
-    inTransaction = false;
-    if (const auto problem = writer.Commit(log.Reader().BytesRead())) {
-      ReportProblem(*problem);
-      return false;
-    }
-    return true;
-  };
-  const auto begin = [&] {
+  bool failed = false;
+  auto batchStart = std::chrono::steady_clock::now();
+  FollowedFrameSink sink(writer, lines, [&] {
+    if (inTransaction || failed) return !failed;
     if (const auto problem = writer.BeginMore()) {
       ReportProblem(*problem);
+      failed = true;
       return false;
     }
     inTransaction = true;
+    batchStart = std::chrono::steady_clock::now();
     return true;
-  };
-  const auto readNew = [&](core::LogFollower& log) {
-    if (&log != followed) {
-      lines = std::make_unique<archive::FileLineNumbers>();
-      lines->Open(logPath);  // a file that went again between the two opens has no lines
-      followed = &log;
+  });
+  const auto commit = [&] {
+    inTransaction = false;
+    if (const auto problem = writer.Commit(follower.BytesRead())) {
+      ReportProblem(*problem);
+      failed = true;
     }
-    if (!inTransaction && !begin()) return false;
-    auto batchStart = std::chrono::steady_clock::now();
-    bool failed = false;
-    const auto readProblem = log.ReadNew(sink, [&](std::uint64_t) {
-      if (std::chrono::steady_clock::now() - batchStart < BatchTime) return true;
-      failed = !commit(log) || !begin();
-      batchStart = std::chrono::steady_clock::now();
-      return !failed;
-    });
-    if (failed || (inTransaction && !commit(log))) return false;
-    if (readProblem) ReportProblem(*readProblem);
-    return !readProblem;
+    return !failed;
   };
-  if (!readNew(*follower)) return 1;
-  if (!FollowUntilInterrupted(logPath, follower, readNew)) return 1;
+  // Called after every block and every look: a batch is committed once it is BatchTime old, so
+  // no transaction outlives a look by more than that while the log is quiet.
+  const auto passOn = [&] {
+    if (failed) return false;
+    if (!inTransaction || std::chrono::steady_clock::now() - batchStart < BatchTime) return true;
+    return commit();
+  };
+  const auto newText = [&](core::FollowEvent) {
+    // The line numbers of the new text are counted from its start.
+    lines = std::make_unique<archive::FileLineNumbers>();
+    lines->Open(logPath);
+  };
+  const bool followed = FollowLog(
+      follower, sink, passOn, [] { return true; }, newText);
+  if (failed || (inTransaction && !commit()) || !followed) return 1;
   if (const auto unsaid = Say(CountsLine(logPath, writer.Committed()))) {
     return ReportProblem(*unsaid);
   }

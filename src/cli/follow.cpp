@@ -20,7 +20,8 @@ constexpr int PauseMilliseconds = 250;
 }  // namespace
 
 bool FollowLog(core::LogFollower& follower, core::FrameTextSink& frames,
-               const std::function<bool()>& passOn, const std::function<bool()>& caughtUp) {
+               const std::function<bool()>& passOn, const std::function<bool()>& caughtUp,
+               const std::function<void(core::FollowEvent)>& onEvent) {
   bool placed = false;
   const auto blockDone = [&passOn](std::uint64_t) { return passOn() && !StopRequested(); };
   while (!StopRequested()) {
@@ -31,6 +32,7 @@ bool FollowLog(core::LogFollower& follower, core::FrameTextSink& frames,
         const std::string note = "vantix-tlm: " + core::PrintableName(follower.Path()) + " " +
                                  std::string(core::FollowEventText(step.Event)) + "\n";
         std::fwrite(note.data(), 1, note.size(), stderr);
+        if (onEvent) onEvent(step.Event);
         continue;  // the new text is looked at at once
       }
       case core::LogFollower::Outcome::Failed:

@@ -17,10 +17,12 @@ namespace cli {
 // grows by whole rows or blocks. `caughtUp` runs once, when every line there was at the start has
 // been passed on (the output is put in place there); false from it ends the run. Each event is
 // said once on stderr ("vantix-tlm: LOG was truncated; read again from its start"), a read
-// problem or a refused file too. Looks about four times a second, at once when a pipe has bytes.
-// Returns true when the run ended as asked or with the pipe, false on a failure.
+// problem or a refused file too, and `onEvent`, when given, is told it before the new text is
+// read. Looks about four times a second, at once when a pipe has bytes. Returns true when the run
+// ended as asked or with the pipe, false on a failure.
 bool FollowLog(core::LogFollower& follower, core::FrameTextSink& frames,
-               const std::function<bool()>& passOn, const std::function<bool()>& caughtUp);
+               const std::function<bool()>& passOn, const std::function<bool()>& caughtUp,
+               const std::function<void(core::FollowEvent)>& onEvent = {});
 
 // Makes `follower` refuse to read the output at `outPath` ("-" is standard output), once it is in
 // place: a log replaced by a link to it would feed the output back into itself.
