@@ -545,7 +545,6 @@ class TestDecoding : public QObject {
     }
   }
 
-<<<<<<< HEAD
   // A load on several threads stores what one loader fed by one scan stores, frame for frame
   // (values, line, place), with the same tally, and writes the same report byte for byte, under a
   // limit too: one reached inside a block, or by a frame whose line spans several blocks.
@@ -627,69 +626,6 @@ class TestDecoding : public QObject {
     }
   }
 
-  // A follower reads what is appended, from where it stopped: a line is a frame once its line end
-  // has come, however the appends cut it (a CR LF cut between two appends too), each frame once,
-  // with its place in the log.
-  void followerReadsWhatIsAppended() {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("live.txt").toStdString();
-    const auto append = [&path](const std::string& bytes) {
-      std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
-    };
-    const std::string first = Marker + "0100000100";
-    const std::string second = Marker + "0200000200";
-    const std::string third = Marker + "0300000300";
-    append("# live\r\n" + first + "\r\n" + second.substr(0, 20));
-    LogFollower follower;
-    QVERIFY(!follower.Open(path).has_value());
-    CollectingSink sink;
-    const auto read = [&] {
-      QVERIFY(!follower.ReadNew(sink).has_value());
-      QCOMPARE(follower.CheckFile(), LogFileReader::Change::None);
-    };
-    read();
-    QCOMPARE(sink.frames, std::vector<std::string>{first});
-    read();  // nothing new: nothing more
-    QCOMPARE(sink.frames.size(), std::size_t{1});
-    append(second.substr(20) + "\r");  // its end, the CR alone so far
-    read();
-    QCOMPARE(sink.frames, (std::vector<std::string>{first, second}));
-    append("\nt " + third);  // the LF that belongs to the CR, and a line without its end
-    read();
-    QCOMPARE(sink.frames.size(), std::size_t{2});
-    append("\n");
-    read();
-    QCOMPARE(sink.frames, (std::vector<std::string>{first, second, third}));
-    const std::string log = "# live\r\n" + first + "\r\n" + second + "\r\nt " + third + "\n";
-    QCOMPARE(follower.Reader().BytesRead(), std::uint64_t{log.size()});
-    for (std::size_t i = 0; i < sink.frames.size(); ++i) {
-      QCOMPARE(log.substr(sink.starts[i], sink.frames[i].size()), sink.frames[i]);
-    }
-  }
-
-  // The follower tells a log written again from its start, a log replaced under its name and a
-  // log that is gone.
-  void followerSeesTheLogChange() {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("live.txt").toStdString();
-    std::ofstream(path, std::ios::binary) << Marker + "0100000100\r\n";
-    LogFollower follower;
-    QVERIFY(!follower.Open(path).has_value());
-    CollectingSink sink;
-    QVERIFY(!follower.ReadNew(sink).has_value());
-    QCOMPARE(follower.CheckFile(), LogFileReader::Change::None);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << "x";
-    QCOMPARE(follower.CheckFile(), LogFileReader::Change::Truncated);
-    const std::string other = dir.filePath("other.txt").toStdString();
-    std::ofstream(other, std::ios::binary) << Marker + "0100000100\r\n";
-    std::filesystem::rename(other, path);
-    QCOMPARE(follower.CheckFile(), LogFileReader::Change::Replaced);
-    std::filesystem::remove(path);
-    QCOMPARE(follower.CheckFile(), LogFileReader::Change::Gone);
-  }
-
-=======
->>>>>>> 6611986 (One follow engine in the core for the window and both --follow commands: every line complete in the log at any moment decoded once, in order; rotation drained through the open descriptor; a text written anew in place told by the bytes read; pipes read as they come; a line without its end kept in the file, not in memory; SIGINT and SIGTERM stop a follow cleanly at any moment; the programs install the signal handlers)
   void logScannerKeepsNoWholeLine() {
     // A frame line of 10 MB in 64 KiB blocks reaches the sink in pieces, one per block.
     const std::string line = Marker + std::string(10'000'000, 'A');
