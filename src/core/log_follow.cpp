@@ -125,9 +125,9 @@ std::optional<LogFollower::Step> LogFollower::RefusedIdentity(
   if (!identity) return std::nullopt;
   for (const auto& [file, role] : refused_) {
     if (file != *identity) continue;
-    return Step{Outcome::Failed, FollowEvent::Gone,
-                FileProblem{path_, "is now " + role + ", which would feed itself",
-                            ProblemKind::IsAnInput}};
+    return Step{
+        Outcome::Failed, FollowEvent::Gone,
+        FileProblem{path_, "is now " + role + ", which would feed itself", ProblemKind::IsAnInput}};
   }
   return std::nullopt;
 }
