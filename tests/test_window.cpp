@@ -1054,7 +1054,9 @@ class TestWindow : public QObject {
     app::ChannelChart* main = window.Chart();
     QAction* open = window.Action("openChartWindowAction");
     QCOMPARE(open->shortcut(), QKeySequence("Ctrl+Shift+C"));
-    QTest::keyClick(&window.Main(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    // The shortcut works also where the focus is in a text box, which takes Ctrl+C for itself.
+    QTest::keyClick(window.Child<QPlainTextEdit>("pasteBox"), Qt::Key_C,
+                    Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(ChartWindows().size(), 1);
     app::ChartWindow* chartWindow = ChartWindows().front();
     open->trigger();  // brings the same one forward
