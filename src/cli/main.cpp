@@ -72,11 +72,14 @@ void AddLogAndOutput(CLI::App& command, Arguments& arguments) {
 void AddFollow(CLI::App& command, Arguments& arguments) {
   command.add_flag(
       "--follow", arguments.Follow,
-      "go on when the end of LOG is reached, like tail -f: the rows or blocks of the lines "
-      "another program appends follow as they come, within a second, until SIGINT or SIGTERM "
-      "(Ctrl-C) ends the run with status 0; a last line is read once its line end has come. A "
-      "regular OUT appears after the lines there are and grows by whole rows or blocks. A LOG "
-      "written anew or replaced is read again from its start");
+      "go on when the end of LOG is reached, like tail -F: the rows or blocks of the lines "
+      "another program appends follow as they come, within a second, each line complete at any "
+      "moment decoded once, in order; a last line counts once its line end has come. A LOG "
+      "rotated is read to its end, then the new file; a LOG truncated or written anew in place is "
+      "read again from its start, its rows numbered on; a pipe or FIFO is read as lines arrive and "
+      "its end ends the run. SIGINT or SIGTERM (Ctrl-C) ends the run within a second with status "
+      "0 and whole rows or blocks. A regular OUT appears after the lines there are and grows by "
+      "whole rows or blocks. Should LOG become OUT, the run stops with status 1");
 }
 
 // A command of the tool, declared with its help and its options; `run` is called when it is the
