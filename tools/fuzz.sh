@@ -16,7 +16,7 @@ vantix_configure build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelW
   -DVANTIX_FUZZ=ON -DVANTIX_BUILD_UI=OFF -DBUILD_TESTING=OFF -DVANTIX_BUILD_BENCHMARKS=OFF
 cmake --build build-fuzz --parallel "$(nproc)" >/dev/null
 
-targets=(fuzz_decode_frame fuzz_load_log fuzz_settings fuzz_names fuzz_limits)
+targets=(fuzz_decode_frame fuzz_load_log fuzz_settings fuzz_names fuzz_limits fuzz_follow)
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 run_target() {
   local target=$1 corpus=build-fuzz/corpus/$1
