@@ -6,7 +6,8 @@
 # starts with one frame line, then MEGABYTES (default 300) of hexadecimal digits without a line
 # end are appended after a frame line's marker, in pieces of 10 MB, then the line end. The
 # commands are then stopped with SIGINT and their output compared (cmp) with a plain run's on the
-# finished log; the window has no batch exit, so it is ended with SIGTERM after a few seconds.
+# finished log; the window has no batch exit, so it is ended with SIGTERM after a few seconds, and
+# the report it wrote beside the log is compared so.
 # Prints each peak in MB and the load average before the runs. Target: at most 64 MB each. Needs
 # about four times MEGABYTES in $TMPDIR (the report holds the long line twice over).
 set -euo pipefail
@@ -72,4 +73,8 @@ sleep 4
 peak=$(awk '/^VmHWM/ { print int($2 / 1024) }' "/proc/$windowPid/status")
 kill -TERM "$windowPid"
 wait "$windowPid" || true
-echo "vantix-decoder --follow: peak $peak MB"
+# The window writes the report beside the log, growing it with the followed frames.
+"$tool" report "$log" -o "$work/plain.report" >/dev/null 2>&1
+same=same
+cmp -s "${log%.kss}.tlm" "$work/plain.report" || same=DIFFERENT
+echo "vantix-decoder --follow: peak $peak MB, its report $same as a plain run's"
