@@ -1,14 +1,18 @@
 // The follow engine against the file events a followed log meets: the engine itself, driven look by
 // look, and the real vantix-tlm following a log, both compared with plain decodes of every version.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,20 @@ QList<core::FollowEvent> LookUntilCaughtUp(core::LogFollower& follower, FrameCol
   return events;
 }
 
+// The bytes the process `pid` has read so far, as the kernel counts them.
+qint64 BytesReadBy(qint64 pid) {
+  const QByteArray io = test_support::ReadAll("/proc/" + QString::number(pid) + "/io");
+  const qsizetype at = io.indexOf("rchar: ");
+  return at < 0 ? 0 : io.mid(at + 7, io.indexOf('\n', at) - at - 7).toLongLong();
+}
+
+// What a plain run of csv gives for a log of `lines`.
+QByteArray PlainCsv(const QTemporaryDir& dir, const QList<QByteArray>& lines) {
+  const QString plain = dir.filePath("plain.kss");
+  if (!test_support::WriteAll(plain, lines.join('\n') + (lines.isEmpty() ? "" : "\n"))) return {};
+  return test_support::RunProgram(VANTIX_TLM_BINARY, {"csv", plain}).out;
+}
+
 QList<QByteArray> Script(const char* steps) { return QByteArray(steps).split(';'); }
 
 }  // namespace
@@ -173,14 +191,192 @@ class TestFollow : public QObject {
     QVERIFY(!follower.Open(path.toStdString()));
     FrameCollector sink;
     QList<core::FollowEvent> told;
+    QList<std::pair<qsizetype, qsizetype>> looks;  // the frames and the events told by each look
     for (const QByteArray& step : steps) {
-      if (step == ".")
+      if (step == ".") {
         told += LookUntilCaughtUp(follower, sink);
-      else
+        looks.append({sink.frames.size(), told.size()});
+      } else {
         log.Do(step);
+      }
     }
     QCOMPARE(sink.frames, log.Expected());
     QCOMPARE(told, events);
+
+    // The same script against the real program: at each look it waits until the rows and notes
+    // of what is there have come, then goes on; SIGINT ends it.
+    QTemporaryDir toolDir;
+    const QString toolPath = toolDir.filePath("beacon.kss");
+    ScriptedLog toolLog(toolPath);
+    toolLog.Do("n");
+    QProcess tool;
+    tool.start(VANTIX_TLM_BINARY, {"csv", "--follow", toolPath});
+    QVERIFY(tool.waitForStarted());
+    QByteArray out;
+    QByteArray err;
+    const auto lineCounts = [&] {
+      out += tool.readAllStandardOutput();
+      err += tool.readAllStandardError();
+      return std::pair(out.count('\n') - 1, err.count('\n'));  // the heading is no frame
+    };
+    qsizetype look = 0;
+    for (const QByteArray& step : steps) {
+      if (step == ".") {
+        const std::pair<qsizetype, qsizetype> caughtUp = looks[look++];
+        QTRY_COMPARE_WITH_TIMEOUT(lineCounts(), caughtUp, 10000);
+      } else {
+        toolLog.Do(step);
+      }
+    }
+    QCOMPARE(::kill(static_cast<pid_t>(tool.processId()), SIGINT), 0);
+    QVERIFY(tool.waitForFinished(10000));
+    lineCounts();
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(out, PlainCsv(toolDir, toolLog.Expected()));
+    QByteArray notes;
+    for (const core::FollowEvent event : events)
+      notes += "vantix-tlm: " + QFile::encodeName(toolPath) + " " +
+               QByteArray::fromStdString(std::string(core::FollowEventText(event))) + "\n";
+    QCOMPARE(err, notes);
+  }
+
+  // A pipe as the log: rows come as its lines arrive; its end ends the run with status 0, and
+  // ends its last line as a plain run does.
+  void pipeAsLog() {
+    QTemporaryDir dir;
+    QProcess tool;
+    tool.start(VANTIX_TLM_BINARY, {"csv", "--follow", "/dev/stdin"});
+    QVERIFY(tool.waitForStarted());
+    QByteArray out;
+    const auto rows = [&] {
+      out += tool.readAllStandardOutput();
+      return out.count('\n') - 1;
+    };
+    tool.write(FrameLine(1) + "\n" + FrameLine(2).left(12));
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 1, 10000);
+    tool.write(FrameLine(2).mid(12) + "\n" + FrameLine(3));
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), 2, 10000);
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(10000));
+    rows();
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(out, PlainCsv(dir, {FrameLine(1), FrameLine(2), FrameLine(3)}));
+  }
+
+  // SIGINT or SIGTERM during the first reading of a large log: status 0 and only whole rows or
+  // blocks; the report still says how many frames it saved. Both signals at once: the first
+  // decides, and it is a clean stop too.
+  void stopDuringFirstCatchUp_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("signalsSent");
+    QTest::newRow("csv, SIGINT") << "csv" << QList<int>{SIGINT};
+    QTest::newRow("report, SIGINT") << "report" << QList<int>{SIGINT};
+    QTest::newRow("report, SIGINT and SIGTERM") << "report" << QList<int>{SIGINT, SIGTERM};
+  }
+  void stopDuringFirstCatchUp() {
+    QFETCH(QString, command);
+    QFETCH(QList<int>, signalsSent);
+    const QString largeLog = largeLogFolder_.filePath("large.kss");  // 62 MB, made once
+    if (!QFile::exists(largeLog))
+      QVERIFY(test_support::WriteAll(largeLog, (FrameLine(1) + "\n").repeated(2'500'000)));
+    QTemporaryDir dir;
+    const QString output = dir.filePath("out");
+    QProcess tool;
+    tool.start(VANTIX_TLM_BINARY, {command, largeLog, "--follow", "-o", output});
+    QVERIFY(tool.waitForStarted());
+    QElapsedTimer started;  // stopped once it has read a few megabytes of the log
+    started.start();
+    while (BytesReadBy(tool.processId()) < 4'000'000 && started.elapsed() < 10000)
+      QThread::msleep(1);
+    for (const int signalSent : signalsSent)
+      QCOMPARE(::kill(static_cast<pid_t>(tool.processId()), signalSent), 0);
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+    const QByteArray written = test_support::ReadAll(output);
+    if (command == "csv") {
+      const QList<QByteArray> rows = written.split('\n');
+      QCOMPARE(rows.back(), QByteArray());  // the last row ended
+      const QByteArray plain = PlainCsv(dir, {FrameLine(1)});
+      const QByteArray rowTail = plain.mid(plain.indexOf("\n1,") + 2);
+      QCOMPARE(rows.front() + "\n", plain.left(plain.indexOf('\n') + 1));
+      for (qsizetype i = 1; i + 1 < rows.size(); ++i)
+        QCOMPARE(rows[i] + "\n", QByteArray::number(i) + rowTail);
+      qInfo("%lld rows when stopped", static_cast<long long>(rows.size() - 2));
+    } else {
+      const qsizetype blocks = written.count("\r\nBusTime");
+      QVERIFY(written.endsWith(test_support::ReportLines({"", QByteArray(64, '-'), ""})) ||
+              blocks == 0);
+      QCOMPARE(tool.readAllStandardOutput(),
+               QByteArray::number(blocks) + " frames saved to " + QFile::encodeName(output) + "\n");
+      qInfo("%lld blocks when stopped", static_cast<long long>(blocks));
+    }
+  }
+
+  // A stop is seen even where the program waits on others: a FIFO as the log that no program
+  // writes, an output pipe that no program reads. It ends within a second (two allowed for a
+  // loaded machine).
+  void stopWhileBlocked_data() {
+    QTest::addColumn<bool>("fifoAsLog");
+    QTest::addColumn<int>("signalSent");
+    QTest::newRow("FIFO as log, no writer, SIGTERM") << true << int(SIGTERM);
+    QTest::newRow("output pipe nobody reads, SIGINT") << false << int(SIGINT);
+  }
+  void stopWhileBlocked() {
+    QFETCH(bool, fifoAsLog);
+    QFETCH(int, signalSent);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString log = fifo;
+    int reader = -1;  // keeps the output pipe open, never read
+    QProcess tool;
+    if (!fifoAsLog) {
+      log = dir.filePath("log.kss");
+      QVERIFY(test_support::WriteAll(log, (FrameLine(1) + "\n").repeated(50'000)));
+      reader = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+      QVERIFY(reader >= 0);
+      tool.setStandardOutputFile(fifo);
+    }
+    tool.start(VANTIX_TLM_BINARY, {"csv", "--follow", log});
+    QVERIFY(tool.waitForStarted());
+    QTest::qWait(500);  // in open, or with the pipe full
+    QCOMPARE(tool.state(), QProcess::Running);
+    QCOMPARE(::kill(static_cast<pid_t>(tool.processId()), signalSent), 0);
+    QElapsedTimer stopping;
+    stopping.start();
+    const bool ended = tool.waitForFinished(10000);
+    const qint64 took = stopping.elapsed();
+    if (reader >= 0) ::close(reader);
+    QVERIFY(ended);
+    QVERIFY2(took < 2000, QByteArray::number(took).constData());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+  }
+
+  // The log replaced, while report --follow runs, by a link to the report it writes: the program
+  // stops with status 1 naming both, and keeps what it wrote.
+  void outputNeverFeedsItself() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("log.kss");
+    const QString output = dir.filePath("o.tlm");
+    QVERIFY(test_support::WriteAll(log, FrameLine(1) + "\n" + FrameLine(2) + "\n"));
+    QProcess tool;
+    tool.start(VANTIX_TLM_BINARY, {"report", "--follow", log, "-o", output});
+    QVERIFY(tool.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(test_support::ReadAll(output).count("\r\nBusTime"), 2, 10000);
+    const QByteArray written = test_support::ReadAll(output);
+    const QString link = dir.filePath("l2");
+    QCOMPARE(::symlink("o.tlm", QFile::encodeName(link).constData()), 0);
+    QCOMPARE(::rename(QFile::encodeName(link).constData(), QFile::encodeName(log).constData()), 0);
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2(err.contains(QFile::encodeName(log)) && err.contains(QFile::encodeName(output)),
+             err.constData());
+    QCOMPARE(test_support::ReadAll(output), written);
   }
 
   // Random sequences of file events against the engine, with fixed seeds: after each sequence
@@ -264,6 +460,9 @@ class TestFollow : public QObject {
       QCOMPARE(sink.frames, log.Expected());
     }
   }
+
+ private:
+  QTemporaryDir largeLogFolder_;
 };
 
 QTEST_GUILESS_MAIN(TestFollow)
