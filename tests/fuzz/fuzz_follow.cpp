@@ -37,7 +37,8 @@ class Script {
   std::uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
 
   // A piece of log text: mostly hex digits, with the marker, blanks, line ends of the three
-  // kinds and a little else, so that frame lines are common and cut anywhere.
+  // kinds, long runs of digits and a little else, so that frame lines are common and cut
+  // anywhere.
   std::string Text() {
     static constexpr std::string_view Hex = "0123456789ABCDEF";
     static constexpr std::string_view Tokens[] = {
@@ -48,6 +49,8 @@ class Script {
       const std::uint8_t choice = Next();
       if (choice < 160)
         text += Hex[choice % 16];
+      else if (choice == 255)  // a long run, so that the log outgrows the bytes kept to compare
+        text.append(3000, 'A');
       else
         text += Tokens[choice % std::size(Tokens)];
     }
