@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
   // Key presses, queued from a thread of their own so that a busy window thread delays them as it
   // would a user's.
   std::vector<double> keyWaits;  // seconds; only touched on the window thread
+  // The worst wait in each 10 s of the run, which shows whether it grows with the table.
+  std::vector<double> worstKeyWaitPer10s;
   std::thread presser([&] {
     bool right = false;
     while (writing) {
@@ -219,12 +221,16 @@ int main(int argc, char** argv) {
       const Qt::Key key = right ? Qt::Key_Right : Qt::Key_Left;
       QMetaObject::invokeMethod(
           browser,
-          [&keyWaits, browser, queued, key] {
+          [&keyWaits, &worstKeyWaitPer10s, browser, queued, start, key] {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
             QApplication::sendEvent(browser, &press);
             QApplication::sendEvent(browser, &release);
-            keyWaits.push_back(Seconds(Clock::now() - queued));
+            const double wait = Seconds(Clock::now() - queued);
+            keyWaits.push_back(wait);
+            const auto slice = static_cast<std::size_t>(Seconds(queued - start) / 10);
+            if (worstKeyWaitPer10s.size() <= slice) worstKeyWaitPer10s.resize(slice + 1);
+            worstKeyWaitPer10s[slice] = std::max(worstKeyWaitPer10s[slice], wait);
           },
           Qt::QueuedConnection);
     }
@@ -279,6 +285,9 @@ int main(int argc, char** argv) {
   std::printf(
       "key press: %zu handled, worst %.1f ms, 99th percentile %.1f ms (target <= 50 ms: %s)\n",
       keyWaits.size(), keys.worst * 1e3, keys.p99 * 1e3, Verdict(keys.worst <= 0.050));
+  std::printf("key press, worst in each 10 s:");
+  for (const double wait : worstKeyWaitPer10s) std::printf(" %.1f", wait * 1e3);
+  std::printf(" ms\n");
   const double grown = memoryAtEnd - memoryAt10;
   const std::int64_t framesSince10 = shown - framesAt10;
   std::printf("memory: VmRSS %.1f MB at 10 s, %.1f MB at the end (%+.1f MB", memoryAt10,
