@@ -1783,6 +1783,38 @@ class TestWindow : public QObject {
     QVERIFY(desktop_.messages.isEmpty());
   }
 
+  // A followed log written anew in place, longer than before (`cp other.log log`): the window
+  // says so and loads it again from its start; no frame of the old log remains.
+  void followedLogWrittenAnewIsLoadedAgain() {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("live.kss");
+    const auto frame = [](int busTime) {
+      return "vantix.sat    " + QByteArray::number(busTime, 16).rightJustified(2, '0') +
+             "00000100000000000000000000000000";
+    };
+    const auto lines = [&frame](int first, int last) {
+      QByteArray text;
+      for (int busTime = first; busTime <= last; ++busTime) text += frame(busTime) + "\n";
+      return text;
+    };
+    QVERIFY(WriteAll(log, lines(1, 3)));
+    Window window;
+    window.Action("followLogAction")->trigger();
+    window.Open(log);
+    QCOMPARE(window.Main().Frames().Count(), 3);
+
+    QVERIFY(WriteAll(log, lines(11, 15)));  // the same file, truncated and written longer
+    QTRY_COMPARE_WITH_TIMEOUT(window.Main().Frames().Count(), 5, 5000);
+    QVERIFY2(
+        window.Text("statusLine").startsWith(log + " was written anew; read again from its start"),
+        qPrintable(window.Text("statusLine")));
+    QCOMPARE(window.Text("frameCounter").section(" / ", 1), QStringLiteral("5"));
+    for (int position = 1; position <= 5; ++position) {
+      window.Browse(position);
+      QCOMPARE(window.Text("rawLineBox"), QString::fromLatin1(frame(10 + position)));
+    }
+  }
+
   void smokeRunOfTheProgram() {
     QTemporaryDir dir;
     const QString picture = dir.filePath("window.png");
