@@ -548,8 +548,12 @@ class TestOutput : public QObject {
     if (child == 0) {
       // As in a program of its own: the test framework's handlers are not the program's.
       for (const int other : {SIGINT, SIGTERM, SIGHUP}) std::signal(other, SIG_DFL);
-      // As the programs install it: not for a signal that is ignored.
-      std::signal(signalNumber, ignored ? SIG_IGN : core::EndBySignal);
+      // As the programs install it: resetting itself, and not for a signal that is ignored.
+      struct sigaction action {};
+      action.sa_handler = ignored ? SIG_IGN : core::EndBySignal;
+      action.sa_flags = SA_RESETHAND;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signalNumber, &action, nullptr);
       int error = 0;
       const auto hidden = core::CreateUnderHiddenName(
           folder, finalName,

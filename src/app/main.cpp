@@ -224,6 +224,7 @@ void InstallSignalHandlers() {
       continue;
     struct sigaction cleanup {};
     cleanup.sa_handler = core::EndBySignal;
+    cleanup.sa_flags = SA_RESETHAND;  // the handler raises the signal again, to end by it
     sigemptyset(&cleanup.sa_mask);
     ::sigaction(signalNumber, &cleanup, nullptr);
   }

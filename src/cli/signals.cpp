@@ -27,6 +27,8 @@ void Install(int signalNumber, void (*handler)(int), bool evenIfIgnored) {
   if (current.sa_handler == SIG_IGN && !evenIfIgnored) return;
   struct sigaction wanted {};
   wanted.sa_handler = handler;
+  // A handler that ends the program raises its signal again, to take the default action.
+  if (handler == core::EndBySignal) wanted.sa_flags = SA_RESETHAND;
   sigemptyset(&wanted.sa_mask);
   ::sigaction(signalNumber, &wanted, nullptr);
 }

@@ -168,12 +168,9 @@ void RemoveHiddenNames() { TheSignalCleanup().UnlinkAll(); }
 void EndBySignal(int signalNumber) {
   const int savedErrno = errno;
   RemoveHiddenNames();
-  // The default action ends the process once this handler returns and the signal is delivered
-  // again, with the status a shell expects of it (130 for SIGINT).
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signalNumber, &byDefault, nullptr);
+  // Installed with SA_RESETHAND, the signal's action is the default again by now: raised once
+  // more, it ends the process as soon as this handler returns, with the status a shell expects
+  // of it (130 for SIGINT).
   std::raise(signalNumber);
   errno = savedErrno;
 }

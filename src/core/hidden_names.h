@@ -50,9 +50,10 @@ void RemoveLeftoverHiddenNames(std::string_view folder, std::string_view finalNa
 void RemoveHiddenNames();
 
 // A signal handler for the signals that end a program (SIGINT, SIGTERM, SIGHUP): removes the
-// hidden names, then lets the signal end the process as it would without a handler. The library
-// installs nothing; a program installs it where it wants it (not for a signal it was started
-// with ignored, as under nohup).
+// hidden names, then raises the signal again so that it ends the process as it would without a
+// handler. The library installs nothing and changes no signal's action: a program installs it
+// with SA_RESETHAND (so that the second signal takes the default action), where it wants it (not
+// for a signal it was started with ignored, as under nohup).
 void EndBySignal(int signalNumber);
 
 }  // namespace core
