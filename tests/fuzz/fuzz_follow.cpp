@@ -89,10 +89,17 @@ std::string NewTextBeside(const std::string& old, std::string text) {
   return text;
 }
 
+// The temporary folder of the logs, made at the first input and removed with its files at exit.
 const std::string& Folder() {
+  static char name[] = "/tmp/fuzz_follow.XXXXXX";
   static const std::string folder = [] {
-    char name[] = "/tmp/fuzz_follow.XXXXXX";
     if (::mkdtemp(name) == nullptr) std::abort();
+    std::atexit([] {
+      const std::string path(name);
+      ::unlink((path + "/log").c_str());
+      ::unlink((path + "/log.1").c_str());
+      ::rmdir(name);
+    });
     return std::string(name);
   }();
   return folder;
