@@ -16,7 +16,8 @@ constexpr int ProgressShownAfterMs = 500;
 
 }  // namespace
 
-LoadProgress::LoadProgress(LoadedLog& log, QWidget* window) : log_(log), window_(window) {
+LoadProgress::LoadProgress(LoadedLog& log, QWidget* window)
+    : QObject(window), log_(log), window_(window) {
   connect(&log_, &LoadedLog::loadStarted, this, &LoadProgress::Begin);
   connect(&log_, &LoadedLog::loadProgress, this, &LoadProgress::Show);
   connect(&log_, &LoadedLog::loadEnded, this, [this] { dialog_.reset(); });

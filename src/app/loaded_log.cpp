@@ -73,7 +73,11 @@ void LoadedLog::ReloadLog() {
 }
 
 void LoadedLog::CancelLoad() {
-  if (loading_) reader_->Cancel();
+  if (!loading_) return;
+  // The worker may have read the whole log already, its result on its way to this thread: the
+  // cancel still wins, so that a cancelled load never changes what is on show.
+  cancelAsked_ = true;
+  reader_->Cancel();
 }
 
 void LoadedLog::SetFollow(bool on) {
@@ -129,6 +133,7 @@ void LoadedLog::Load(const std::string& localPath, bool again) {
   load->frames = core::FrameTable(frames_.Limit());
   load->frames.SetLogPath(path);
   loading_ = true;
+  cancelAsked_ = false;
   again_ = again;
   shownLoadPath_ = ShownName(path);
   // The busy pointer (the arrow with a clock: the window still answers) while the load runs.
@@ -152,7 +157,7 @@ void LoadedLog::EndLoading() {
 
 void LoadedLog::FinishLoad(LogLoad& load) {
   EndLoading();
-  if (load.cancelled) {
+  if (load.cancelled || cancelAsked_) {
     // The unfinished report goes with the load, leaving no file.
     reloadReason_.clear();
     emit statusChanged(QStringLiteral("%1 was not loaded: cancelled").arg(shownLoadPath_));

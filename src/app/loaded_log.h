@@ -140,10 +140,11 @@ class LoadedLog : public QObject {
   bool writeReport_ = true;
   bool follow_ = false;
   bool loading_ = false;
-  bool again_ = false;     // the load under way reads the log on show again
-  QString shownLoadPath_;  // the log the load under way reads, as messages show it
-  QString reportStatus_;   // what the report's start had to say, for the status line
-  QString reloadReason_;   // why the log is loaded again, for the status line
+  bool cancelAsked_ = false;  // CancelLoad was called for the load under way
+  bool again_ = false;        // the load under way reads the log on show again
+  QString shownLoadPath_;     // the log the load under way reads, as messages show it
+  QString reportStatus_;      // what the report's start had to say, for the status line
+  QString reloadReason_;      // why the log is loaded again, for the status line
   std::unique_ptr<LogReaderThread> reader_;
   std::unique_ptr<LogFollowing> following_;
   std::unique_ptr<ArchiveFollowing> archiveFollowing_;
