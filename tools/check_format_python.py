@@ -14,17 +14,19 @@ writes it).
 """
 
 import enum
-import importlib.util
+import importlib
 import json
+import os
 import sys
 
 import kaitaistruct
 
 
 def load_class(module_path, class_name):
-    spec = importlib.util.spec_from_file_location("described_format", module_path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    # The compiled module is imported by its name from its own folder.
+    folder, file_name = os.path.split(os.path.abspath(module_path))
+    sys.path.insert(0, folder)
+    module = importlib.import_module(os.path.splitext(file_name)[0])
     return getattr(module, class_name)
 
 

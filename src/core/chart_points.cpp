@@ -37,25 +37,38 @@ std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
   return series;
 }
 
+namespace {
+
+// Where a point stands along the chart's x axis.
+double XOf(const PlotPoint& point, bool alongBusTime) {
+  return alongBusTime ? static_cast<double>(point.BusTime) : static_cast<double>(point.Row);
+}
+
+// The first point from `begin` on whose x is at or after `edge` (`inclusive` false) or after it
+// (`inclusive` true): the points stand in order along x, so a binary search finds it.
+std::size_t FirstBeyond(std::span<const PlotPoint> points, std::size_t begin, double edge,
+                        bool alongBusTime, bool inclusive) {
+  return static_cast<std::size_t>(
+      std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(begin), points.end(),
+                           [&](const PlotPoint& point) {
+                             const double x = XOf(point, alongBusTime);
+                             return inclusive ? x <= edge : x < edge;
+                           }) -
+      points.begin());
+}
+
+}  // namespace
+
 std::vector<std::size_t> PointsToDraw(std::span<const PlotPoint> points, bool alongBusTime,
                                       double from, double to, int columns) {
   std::vector<std::size_t> drawn;
   if (points.empty() || !(to >= from)) return drawn;
-  const auto x = [alongBusTime](const PlotPoint& point) {
-    return alongBusTime ? static_cast<double>(point.BusTime) : static_cast<double>(point.Row);
-  };
-  // The first point at or after `edge`, from `begin` on: the points stand in order along x.
   const auto firstFrom = [&](std::size_t begin, double edge) {
-    return static_cast<std::size_t>(
-        std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(begin), points.end(),
-                             [&](const PlotPoint& point) { return x(point) < edge; }) -
-        points.begin());
+    return FirstBeyond(points, begin, edge, alongBusTime, false);
   };
   const std::size_t first = firstFrom(0, from);
-  const auto last = static_cast<std::size_t>(  // one past the range's last point
-      std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(first), points.end(),
-                           [&](const PlotPoint& point) { return x(point) <= to; }) -
-      points.begin());
+  // One past the range's last point.
+  const std::size_t last = FirstBeyond(points, first, to, alongBusTime, true);
   const auto columnCount = static_cast<std::size_t>(std::max(columns, 1));
   if (first > 0) drawn.push_back(first - 1);
   if (last - first <= 4 * columnCount) {
@@ -92,19 +105,10 @@ std::vector<std::size_t> MarksToDraw(std::span<const PlotPoint> points,
                                      bool alongBusTime, double from, double to, int columns) {
   std::vector<std::size_t> drawn;
   if (points.empty() || kinds.size() < points.size() || !(to >= from)) return drawn;
-  const auto x = [alongBusTime](const PlotPoint& point) {
-    return alongBusTime ? static_cast<double>(point.BusTime) : static_cast<double>(point.Row);
-  };
   const auto firstFrom = [&](std::size_t begin, double edge) {
-    return static_cast<std::size_t>(
-        std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(begin), points.end(),
-                             [&](const PlotPoint& point) { return x(point) < edge; }) -
-        points.begin());
+    return FirstBeyond(points, begin, edge, alongBusTime, false);
   };
-  const std::size_t last = static_cast<std::size_t>(
-      std::partition_point(points.begin(), points.end(),
-                           [&](const PlotPoint& point) { return x(point) <= to; }) -
-      points.begin());
+  const std::size_t last = FirstBeyond(points, 0, to, alongBusTime, true);
   const double columnCount = std::max(columns, 1);
   const double width = (to - from) / columnCount;
   // From each mark on, the rest of its column is skipped by a binary search: a column full of
@@ -116,7 +120,8 @@ std::vector<std::size_t> MarksToDraw(std::span<const PlotPoint> points,
     }
     drawn.push_back(i);
     if (!(width > 0)) break;  // a range of one x is one column
-    const double column = std::min(std::floor((x(points[i]) - from) / width), columnCount - 1);
+    const double column =
+        std::min(std::floor((XOf(points[i], alongBusTime) - from) / width), columnCount - 1);
     if (column >= columnCount - 1) break;
     i = std::max(i + 1, firstFrom(i, from + (column + 1) * width));
   }
