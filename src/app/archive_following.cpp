@@ -16,18 +16,18 @@ namespace app {
 namespace {
 
 // How often a followed archive is looked at, whatever the system reports.
-constexpr std::chrono::milliseconds PollInterval{1000};
+constexpr std::chrono::milliseconds ArchivePollInterval{1000};
 // How long after a change the system reports the archive is read: a commit touches the
 // write-ahead log several times.
-constexpr std::chrono::milliseconds ChangeDelay{100};
+constexpr std::chrono::milliseconds ArchiveChangeDelay{100};
 
 }  // namespace
 
 ArchiveFollowing::ArchiveFollowing(core::FrameTable& frames, const QString& settingsFile)
     : frames_(frames), settingsFile_(settingsFile) {
-  pollTimer_.setInterval(PollInterval);
+  pollTimer_.setInterval(ArchivePollInterval);
   soonTimer_.setSingleShot(true);
-  soonTimer_.setInterval(ChangeDelay);
+  soonTimer_.setInterval(ArchiveChangeDelay);
   connect(&pollTimer_, &QTimer::timeout, this, &ArchiveFollowing::PollArchive);
   connect(&soonTimer_, &QTimer::timeout, this, &ArchiveFollowing::PollArchive);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {

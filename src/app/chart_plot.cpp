@@ -47,7 +47,7 @@ std::pair<double, double> ValueRange(std::span<const core::PlotPoint> points) {
 }
 
 // The diameter of a limit mark, in pixels.
-constexpr int MarkSize = 7;
+constexpr int LimitMarkSize = 7;
 
 // A round mark `size` pixels wide in `colour`, on a transparent ground.
 QImage MarkPicture(const QColor& colour, int size) {
@@ -369,9 +369,9 @@ void ChartPlot::AddLimitOverlays(std::size_t index) {
     QPen noLine(LevelColour(level));
     noLine.setStyle(Qt::NoPen);
     marks->setPen(noLine);
-    marks->setMarkerSize(MarkSize);
+    marks->setMarkerSize(LimitMarkSize);
     marks->setPointsVisible(true);
-    marks->setLightMarker(MarkPicture(LevelColour(level), MarkSize));
+    marks->setLightMarker(MarkPicture(LevelColour(level), LimitMarkSize));
     marks_.push_back({index, static_cast<std::uint8_t>(level), marks});  // drawn by DrawLines
     AddOverlay(marks, index);
   }

@@ -19,8 +19,8 @@ namespace app {
 
 namespace {
 
-QLabel* Label(QWidget* parent, const QRect& geometry, const QString& text,
-              const QString& name = {}) {
+QLabel* WrappedLabel(QWidget* parent, const QRect& geometry, const QString& text,
+                     const QString& name = {}) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setGeometry(geometry);
@@ -32,7 +32,7 @@ QLabel* Label(QWidget* parent, const QRect& geometry, const QString& text,
 // A link is one unbroken line; the label grows to show it whole, short of the picture at x 280.
 QLabel* LinkLabel(QWidget* parent, const QRect& geometry, const QString& text,
                   const QString& name) {
-  QLabel* label = Label(parent, geometry, text, name);
+  QLabel* label = WrappedLabel(parent, geometry, text, name);
   label->setWordWrap(false);
   QFont underlined = SansFont();
   underlined.setUnderline(true);
@@ -120,26 +120,27 @@ InfoWindow::InfoWindow() {
   setPalette(palette);
   setAutoFillBackground(true);
 
-  Label(this, {8, 8, 273, 25}, QString::fromUtf8(core::ProgramTitle), QStringLiteral("title"))
+  WrappedLabel(this, {8, 8, 273, 25}, QString::fromUtf8(core::ProgramTitle),
+               QStringLiteral("title"))
       ->setFont(SansFont(12, true));
-  Label(this, {8, 40, 201, 17}, QStringLiteral("Free software for radio amateurs"),
-        QStringLiteral("creditLine"));
-  Label(this, {8, 64, 49, 17}, QStringLiteral("VANTIX"), QStringLiteral("nameLine"))
+  WrappedLabel(this, {8, 40, 201, 17}, QStringLiteral("Free software for radio amateurs"),
+               QStringLiteral("creditLine"));
+  WrappedLabel(this, {8, 64, 49, 17}, QStringLiteral("VANTIX"), QStringLiteral("nameLine"))
       ->setFont(SansFont(8.25, true));
 
   auto* versionFrame = new QGroupBox(this);
   versionFrame->setGeometry(8, 88, 233, 41);
   QLabel* version =
-      Label(versionFrame, {8, 16, 217, 17}, QString(), QStringLiteral("versionLabel"));
+      WrappedLabel(versionFrame, {8, 16, 217, 17}, QString(), QStringLiteral("versionLabel"));
   version->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   version->setText(QStringLiteral("Version %1    (%2)")
                        .arg(QLatin1StringView(core::ShortVersionText),
                             QLatin1StringView(core::ReleaseDateText)));
 
-  Label(this, {8, 144, 57, 17}, QStringLiteral("Homepage:"));
+  WrappedLabel(this, {8, 144, 57, 17}, QStringLiteral("Homepage:"));
   homepageLink_ = LinkLabel(this, {72, 144, 121, 17}, QString::fromUtf8(core::HomepageUrl),
                             QStringLiteral("homepageLink"));
-  Label(this, {8, 160, 41, 17}, QStringLiteral("e-mail:"));
+  WrappedLabel(this, {8, 160, 41, 17}, QStringLiteral("e-mail:"));
   mailLink_ = LinkLabel(this, {72, 160, 121, 17}, QString::fromLatin1(MailAddress),
                         QStringLiteral("mailLink"));
   homepageLink_->installEventFilter(this);
@@ -157,14 +158,15 @@ InfoWindow::InfoWindow() {
   picture->setAlignment(Qt::AlignCenter);
   picture->setPixmap(SpacecraftPicture());
 
-  Label(this, {8, 224, 561, 65},
-        QStringLiteral("VANTIX is a small satellite that carries two payloads: an experiment "
-                       "that measures how its solar cells and electronics age in orbit, and a "
-                       "science instrument whose health and data counters are sent down in "
-                       "every fourth beacon frame."));
-  Label(this, {8, 288, 513, 17},
-        QStringLiteral("Its telemetry beacon can be received by any radio amateur; please "
-                       "share your received-frames logs."));
+  WrappedLabel(
+      this, {8, 224, 561, 65},
+      QStringLiteral("VANTIX is a small satellite that carries two payloads: an experiment "
+                     "that measures how its solar cells and electronics age in orbit, and a "
+                     "science instrument whose health and data counters are sent down in "
+                     "every fourth beacon frame."));
+  WrappedLabel(this, {8, 288, 513, 17},
+               QStringLiteral("Its telemetry beacon can be received by any radio amateur; please "
+                              "share your received-frames logs."));
 
   if (const QScreen* screen = this->screen()) {
     QRect area = frameGeometry();

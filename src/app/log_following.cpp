@@ -19,9 +19,9 @@ namespace app {
 namespace {
 
 // How often a followed log is looked at, whatever the system reports.
-constexpr std::chrono::milliseconds PollInterval{1000};
+constexpr std::chrono::milliseconds LogPollInterval{1000};
 // How long after a change the system reports the log is read.
-constexpr std::chrono::milliseconds ChangeDelay{100};
+constexpr std::chrono::milliseconds LogChangeDelay{100};
 
 }  // namespace
 
@@ -29,9 +29,9 @@ LogFollowing::LogFollowing(core::FrameTable& frames, const QString& settingsFile
     : frames_(frames), settingsFile_(settingsFile) {
   // A change the system reports is read a moment later, so that a burst of writes is read at
   // once; the poll also finds what the watch misses (network and some removable file systems).
-  pollTimer_.setInterval(PollInterval);
+  pollTimer_.setInterval(LogPollInterval);
   soonTimer_.setSingleShot(true);
-  soonTimer_.setInterval(ChangeDelay);
+  soonTimer_.setInterval(LogChangeDelay);
   connect(&pollTimer_, &QTimer::timeout, this, &LogFollowing::PollLog);
   connect(&soonTimer_, &QTimer::timeout, this, &LogFollowing::PollLog);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {

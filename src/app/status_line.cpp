@@ -15,7 +15,7 @@ namespace {
 constexpr QColor MidGrey(128, 128, 128);
 // The refusal's share of the line: room for a limits file's name and its reason.
 constexpr int RefusalWidth = 400;
-constexpr int MarkSize = 16;
+constexpr int WarningIconSize = 16;
 constexpr int Gap = 4;
 
 }  // namespace
@@ -29,11 +29,11 @@ StatusLine::StatusLine(QWidget* parent, const QRect& place)
   box_->setFrame(false);
   SetColours(box_, WindowGrey, MidGrey);
   const QRect right(place.right() - RefusalWidth + 1, place.top(), RefusalWidth, place.height());
-  mark_->setGeometry(right.left(), right.top() + (right.height() - MarkSize) / 2, MarkSize,
-                     MarkSize);
+  mark_->setGeometry(right.left(), right.top() + (right.height() - WarningIconSize) / 2,
+                     WarningIconSize, WarningIconSize);
   mark_->setPixmap(
-      QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(MarkSize));
-  refusal_->setGeometry(right.adjusted(MarkSize + Gap, 0, 0, 0));
+      QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(WarningIconSize));
+  refusal_->setGeometry(right.adjusted(WarningIconSize + Gap, 0, 0, 0));
   mark_->hide();
   refusal_->hide();
 }

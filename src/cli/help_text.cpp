@@ -82,7 +82,7 @@ std::string OptionUsage(const CLI::Option& option) {
 }
 
 // The command's own options and arguments, in the order they were declared, without --help.
-std::vector<const CLI::Option*> Arguments(const CLI::App& command) {
+std::vector<const CLI::Option*> OwnOptions(const CLI::App& command) {
   return command.get_options(
       [&command](const CLI::Option* option) { return option != command.get_help_ptr(); });
 }
@@ -102,14 +102,14 @@ std::string CommandName(const CLI::App& command) {
 
 std::string CommandUsage(const CLI::App& command) {
   std::string usage = CommandName(command);
-  for (const CLI::Option* option : Arguments(command)) {
+  for (const CLI::Option* option : OwnOptions(command)) {
     if (!option->get_positional()) continue;
     usage += " " + option->get_name();
     if (option->get_items_expected_max() > 1) usage += "...";  // a list of files
   }
   // Required options first, as they belong with the arguments.
   for (const bool required : {true, false}) {
-    for (const CLI::Option* option : Arguments(command)) {
+    for (const CLI::Option* option : OwnOptions(command)) {
       if (!option->get_positional() && option != command.get_version_ptr() &&
           option->get_required() == required) {
         usage += " " + OptionUsage(*option);
@@ -128,7 +128,7 @@ std::string OptionList(const CLI::App& app) {
   if (commands.empty()) commands.push_back(&app);
   std::vector<std::pair<std::string, std::string>> listed;  // names and description
   for (const CLI::App* command : commands) {
-    for (const CLI::Option* option : Arguments(*command)) {
+    for (const CLI::Option* option : OwnOptions(*command)) {
       const std::pair entry(OptionNames(*option), option->get_description());
       if (option->get_positional() ||
           std::find(listed.begin(), listed.end(), entry) != listed.end()) {
@@ -149,7 +149,7 @@ std::string OptionList(const CLI::App& app) {
     }
   }
   if (commands.front() != &app) {
-    for (const CLI::Option* option : Arguments(app)) {
+    for (const CLI::Option* option : OwnOptions(app)) {
       list += Entry(OptionNames(*option), option->get_description());
     }
   }

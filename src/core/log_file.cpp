@@ -10,7 +10,6 @@ namespace core {
 
 namespace {
 
-constexpr std::size_t BlockSize = 256 * 1024;
 constexpr std::string_view ShrankReason = "became shorter while it was read";
 
 }  // namespace
@@ -56,7 +55,7 @@ std::optional<FileProblem> LogFileReader::Open(const std::string& path, Acceptin
     return FileProblem{path, std::string(refused), ProblemKind::NotAFile};
   }
   sizeAtOpen_ = regularFile_ ? static_cast<std::uint64_t>(status.st_size) : 0;
-  block_.resize(BlockSize);
+  block_.resize(LogBlockSize);
   return ReadBlock();
 }
 

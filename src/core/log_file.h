@@ -2,6 +2,7 @@
 
 // Reading a received-frames log file from disk.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,9 @@
 #include "core/log_text_decoder.h"
 
 namespace core {
+
+// How much of a log file is read at once, by a LogFileReader and by a LogFollower.
+inline constexpr std::size_t LogBlockSize = 256 * 1024;
 
 // Reads a log file in fixed-size blocks through a LogTextDecoder and a LogScanner, so memory stays
 // flat whatever the file's size. The file is only read, never changed.

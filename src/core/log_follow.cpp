@@ -13,12 +13,8 @@ namespace core {
 
 namespace {
 
-constexpr std::size_t BlockSize = 256 * 1024;
 // How much of the start and of the end of what was read is kept to tell a new text from the old.
 constexpr std::size_t KeptBytes = 4096;
-
-constexpr std::string_view Utf16LittleEndianMark = "\xFF\xFE";
-constexpr std::string_view Utf16BigEndianMark = "\xFE\xFF";
 
 FileIdentity IdentityOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
 
@@ -59,7 +55,7 @@ std::optional<FileProblem> LogFollower::Open(const std::string& path,
   path_ = path;
   accepting_ = accepting;
   gone_ = false;
-  block_.resize(BlockSize);
+  block_.resize(LogBlockSize);
   return OpenDescriptor();
 }
 
@@ -243,9 +239,9 @@ LogFollower::Step LogFollower::ReadFile(const std::function<bool(std::uint64_t)>
 }
 
 std::optional<FileProblem> LogFollower::FeedFile(std::uint64_t from, std::uint64_t to) {
-  again_.resize(BlockSize);
+  again_.resize(LogBlockSize);
   while (from < to) {
-    again_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, to - from)));
+    again_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(LogBlockSize, to - from)));
     std::size_t got = 0;
     if (auto problem = ReadAt(from, again_, got)) return problem;
     if (got == 0) break;  // cut meanwhile: the next look finds it truncated

@@ -64,6 +64,10 @@ class LogTextDecoder {
   std::uint64_t bytesLookedAt_ = 0;
 };
 
+// The byte-order marks that start a UTF-16 text.
+inline constexpr std::string_view Utf16LittleEndianMark = "\xFF\xFE";
+inline constexpr std::string_view Utf16BigEndianMark = "\xFE\xFF";
+
 // What a log that LooksLikeUtf16WithoutMark is said to be, beside "no frame line".
 inline constexpr std::string_view Utf16WithoutMarkHint =
     "it looks like UTF-16 without a byte-order mark";
