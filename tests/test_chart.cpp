@@ -13,6 +13,7 @@
 #include "core/frame_target.h"
 #include "core/value_box_text.h"
 #include "core/value_text.h"
+#include "test_support.h"
 
 using core::PlotPoint;
 using core::PlotSeries;
@@ -48,11 +49,29 @@ QString Describe(const PlotSeries& series) {
   return parts.join(' ');
 }
 
-// Battery Voltage over four rows and the startup counter over two of them and one more: the two
-// series share rows 2 and 4 only.
-std::vector<PlotSeries> TwoSeries() {
-  return {{16, {{1, 3, 3600, 8.16}, {2, 7, 3660, 8.0517}, {4, 15, 3780, -0.03}}},
-          {9, {{2, 7, 3660, 63.0}, {3, 11, 3720, 64.0}, {4, 15, 3780, 1.0}}}};
+// Battery Voltage (page 0) in frames 1 and 4, the startup counter (page 1) in frames 2 and 3: the
+// first `count` of the two charted over them, so that no row has both and the counter ends first.
+std::vector<PlotSeries> TwoSeries(const core::FrameTable& table, int count) {
+  static constexpr std::array<int, 2> channels{16, 9};
+  return core::GatherPlotSeries(
+      table, std::span<const int>(channels.data(), static_cast<std::size_t>(count)));
+}
+
+core::FrameTable TwoSeriesFrames() {
+  core::FrameTable table;
+  const struct {
+    int busTime;
+    int page;
+    std::uint16_t field;
+  } frames[] = {{3600, 0, 700}, {3660, 1, 63}, {3720, 1, 64}, {3780, 0, 0}};
+  for (const auto& [busTime, page, field] : frames) {
+    core::RawFrame raw;
+    raw.BusTime = busTime;
+    raw.Page = page;
+    raw.Fields[page == 0 ? 4 : 2] = field;  // channel 16 is field 4 of page 0, channel 9 field 2
+    table.Append(test_support::FrameText(raw));
+  }
+  return table;
 }
 
 }  // namespace
@@ -216,43 +235,33 @@ class TestChart : public QObject {
     QTest::newRow("no series: heading alone") << 0 << false << "row,frame,bus_time\n";
     QTest::newRow("one channel") << 1 << false
                                  << "row,frame,bus_time,Battery Voltage [V]\n"
-                                    "1,3,3600,8.16\n"
-                                    "2,7,3660,8.0517\n"
-                                    "4,15,3780,-0.03\n";
+                                    "1,1,3600,8.16\n"
+                                    "2,4,3780,-0.03\n";
+    // The counter ends first: the row after it still carries the voltage.
     QTest::newRow("two channels: union of rows, empty where one has no point")
         << 2 << false
         << "row,frame,bus_time,Battery Voltage [V],Startup Counter\n"
-           "1,3,3600,8.16,\n"
-           "2,7,3660,8.0517,63\n"
-           "3,11,3720,,64\n"
-           "4,15,3780,-0.03,1\n";
+           "1,1,3600,8.16,\n"
+           "2,2,3660,,63\n"
+           "3,3,3720,,64\n"
+           "4,4,3780,-0.03,\n";
     QTest::newRow("clipboard: tabs and the locale's separator")
         << 2 << true
         << "row\tframe\tbus_time\tBattery Voltage [V]\tStartup Counter\n"
-           "1\t3\t3600\t8,16\t\n"
-           "2\t7\t3660\t8,0517\t63\n"
-           "3\t11\t3720\t\t64\n"
-           "4\t15\t3780\t-0,03\t1\n";
+           "1\t1\t3600\t8,16\t\n"
+           "2\t2\t3660\t\t63\n"
+           "3\t3\t3720\t\t64\n"
+           "4\t4\t3780\t-0,03\t\n";
   }
   void exportText() {
     QFETCH(int, seriesCount);
     QFETCH(bool, clipboard);
     QFETCH(QString, text);
-    const std::vector<PlotSeries> all = TwoSeries();
-    const std::span<const PlotSeries> series(all.data(), static_cast<std::size_t>(seriesCount));
+    const core::FrameTable table = TwoSeriesFrames();
+    const std::vector<PlotSeries> series = TwoSeries(table, seriesCount);
     const std::string found =
         clipboard ? core::ChartValuesTabText(series, ",") : core::ChartValuesCsv(series);
     QCOMPARE(QString::fromStdString(found), text);
-  }
-
-  void exportLeavesRowsOfTheOtherSeriesWhole() {
-    // The second series ends first: the rows after it still carry the first series' values.
-    const std::vector<PlotSeries> series{{0, {{1, 1, 10, 1.5}, {5, 9, 50, 2.5}}},
-                                         {20, {{1, 1, 10, 3.0}}}};
-    QCOMPARE(QString::fromStdString(core::ChartValuesCsv(series)),
-             QString("row,frame,bus_time,Solar Panel 1 [mA],Power Mngmt\n"
-                     "1,1,10,1.5,3\n"
-                     "5,9,50,2.5,\n"));
   }
 
   // Round steps: 1, 2 or 5 times a power of ten, the smallest that needs no more intervals.
@@ -355,12 +364,20 @@ class TestChart : public QObject {
     QFETCH(double, to);
     QFETCH(int, columns);
     QFETCH(QString, drawn);
-    const std::vector<PlotPoint> points = PointsAt(busTimes);
-    std::vector<std::uint8_t> levels;
-    for (const char k : kinds) levels.push_back(static_cast<std::uint8_t>(k - '0'));
+    // Readings 0, 1 and 2 are green, amber and red.
+    std::vector<int> readings;
+    for (const char k : kinds) readings.push_back(k - '0');
+    const core::FrameTable table =
+        test_support::TableOfReadings(std::vector<int>(busTimes.begin(), busTimes.end()), readings);
+    const int channel = test_support::RawWordChannel;
+    const std::vector<std::optional<core::ChannelLimits>> limits{
+        core::ChannelLimits{std::nullopt, std::nullopt, 0.5, 1.5}};
+    const core::SeriesPoints points =
+        core::GatherPlotSeries(table, std::span<const int>(&channel, 1), limits).front().Points;
     QStringList indices;
-    for (const std::size_t i : core::MarksToDraw(points, levels, static_cast<std::uint8_t>(kind),
-                                                 alongBusTime, from, to, columns)) {
+    for (const std::size_t i :
+         core::MarksToDraw(points, {0, points.size()}, static_cast<std::uint8_t>(kind),
+                           alongBusTime, from, to, columns)) {
       indices << QString::number(i);
     }
     QCOMPARE(indices.join(' '), drawn);

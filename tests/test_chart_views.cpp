@@ -122,8 +122,8 @@ class TestChartViews : public QObject {
     auto* browser = window.findChild<QScrollBar*>("frameBrowser");
     auto* chart = window.findChild<app::ChannelChart*>("chart");
     auto* plot = chart->findChild<app::ChartPlot*>();
-    const std::vector<core::PlotPoint>& points = chart->Series().front().Points;  // channel 1
-    QCOMPARE(chart->RowCount(), 100);                                             // page 1 of four
+    const core::SeriesPoints& points = chart->Series().front().Points;  // channel 1
+    QCOMPARE(chart->RowCount(), 100);                                   // page 1 of four
     // The row of the last point at or before `frame`.
     const auto rowOf = [&points](int frame) {
       int row = points.front().Row;

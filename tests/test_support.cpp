@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <string>
 
 #include "core/tlm_report.h"
@@ -111,6 +112,41 @@ QByteArray ExampleReportTail(const QByteArray& separator) {
 
 QByteArray ExampleReportBlock(const QByteArray& separator) {
   return ExampleFrame + QByteArray("\r\n") + ExampleReportTail(separator);
+}
+
+std::string FrameText(const core::RawFrame& raw) {
+  std::array<std::uint32_t, core::DecodedFrameBytes> bytes{};
+  for (int i = 0; i < 3; ++i) {
+    bytes[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(raw.BusTime) >> (8 * i) & 0xFF;
+  }
+  bytes[3] = static_cast<std::uint32_t>(raw.Page) & 0xFF;
+  for (int k = 0, channel = raw.Page; raw.Page < 4 && channel < core::ChannelCount;
+       ++k, channel += 4) {
+    const core::ChannelInfo& info = core::Channels[static_cast<std::size_t>(channel)];
+    const std::uint32_t field = raw.Fields[static_cast<std::size_t>(k)];
+    bytes[info.FirstByte] = field & 0xFF;
+    if (info.ByteCount == 2) bytes[info.FirstByte + 1U] = field >> 8;
+  }
+  std::string text(core::FrameMarker);
+  for (const std::uint32_t byte : bytes) {
+    text += "0123456789ABCDEF"[byte >> 4];
+    text += "0123456789ABCDEF"[byte & 0xF];
+  }
+  return text;
+}
+
+core::FrameTable TableOfReadings(const std::vector<int>& busTimes,
+                                 const std::vector<int>& readings) {
+  core::FrameTable table(core::NoFrameLimit);
+  for (std::size_t i = 0; i < busTimes.size(); ++i) {
+    core::RawFrame raw;
+    raw.BusTime = busTimes[i];
+    if (i < readings.size()) {
+      raw.Fields[RawWordChannel / 4] = static_cast<std::uint16_t>(readings[i]);
+    }
+    table.Append(FrameText(raw));
+  }
+  return table;
 }
 
 }  // namespace test_support

@@ -8,9 +8,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/frame_decoder.h"
+#include "core/frame_table.h"
 
 namespace test_support {
 
@@ -61,6 +64,16 @@ QByteArray ReportHeader();
 
 // The core's frame marker, as the bytes that begin a frame line of a log the tests write.
 inline const QByteArray Marker = QByteArray(core::FrameMarker.data(), core::FrameMarker.size());
+
+// The text of a frame line carrying `raw`: the marker, then the 17 decoded bytes as hex digits,
+// with the bus time, the page and, on pages 0-3, each field where the channel table puts it.
+std::string FrameText(const core::RawFrame& raw);
+
+// A frame table (without a frame limit) of page-0 frames at `busTimes`, frame i carrying
+// readings[i] in RawWordChannel (0 where `readings` is shorter): a series of chosen points.
+inline constexpr int RawWordChannel = 24;  // "PL1 Health Data": a raw 16-bit word on page 0
+core::FrameTable TableOfReadings(const std::vector<int>& busTimes,
+                                 const std::vector<int>& readings);
 
 // The example frame: data page 0, bus time 1234567 (14d 06:56:07), a reading in each of the eight
 // channels its page carries, the status channels 20 and 28 both in state 2.

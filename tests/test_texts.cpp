@@ -135,14 +135,22 @@ class TestTexts : public QObject {
     QFETCH(int, columns);
     QFETCH(QString, drawn);
     // Along rows, and along bus times ten seconds a row: the same points either way.
-    std::vector<core::PlotPoint> points;
-    for (int i = 0; i < count; ++i)
-      points.push_back({i + 1, i + 1, (i + 1) * 10, (i * 37 % 11) * 1.0});
+    std::vector<int> busTimes;
+    std::vector<int> readings;
+    for (int i = 0; i < count; ++i) {
+      busTimes.push_back((i + 1) * 10);
+      readings.push_back(i * 37 % 11);
+    }
+    const core::FrameTable table = test_support::TableOfReadings(busTimes, readings);
+    const int channel = test_support::RawWordChannel;
+    const std::vector<core::PlotSeries> series =
+        core::GatherPlotSeries(table, std::span<const int>(&channel, 1));
+    const core::SeriesPoints& points = series.front().Points;
     for (const bool alongBusTime : {false, true}) {
       const double scale = alongBusTime ? 10.0 : 1.0;
       QStringList indices;
-      for (const std::size_t index :
-           core::PointsToDraw(points, alongBusTime, from * scale, to * scale, columns)) {
+      for (const std::size_t index : core::PointsToDraw(points, {0, points.size()}, alongBusTime,
+                                                        from * scale, to * scale, columns)) {
         indices << QString::number(index);
       }
       QCOMPARE(indices.isEmpty() ? QString("-") : indices.join(' '), drawn);
@@ -153,18 +161,27 @@ class TestTexts : public QObject {
   // drawn reach the smallest and the largest value of all the points there, the first and last
   // point of each column are drawn, and no more than four per column.
   void pointsToDrawKeepEveryPeak() {
+    // A random walk with a spike now and then, read through the envelope of its series.
     std::mt19937 random(7);
-    std::vector<core::PlotPoint> points;
-    double value = 0;
+    std::vector<int> readings;
+    int value = 30'000;
     for (int i = 0; i < 200'000; ++i) {
-      value += std::uniform_real_distribution<double>(-1, 1)(random);
-      if (random() % 5000 == 0) value += 500;  // a spike now and then
-      points.push_back({i + 1, i + 1, 0, value});
+      value += std::uniform_int_distribution<int>(-3, 3)(random);
+      if (random() % 5000 == 0) value += 500;
+      readings.push_back(std::clamp(value, 0, 65'535));
     }
+    const core::FrameTable table =
+        test_support::TableOfReadings(std::vector<int>(readings.size(), 0), readings);
+    const int channel = test_support::RawWordChannel;
+    const std::vector<core::PlotSeries> series =
+        core::GatherPlotSeries(table, std::span<const int>(&channel, 1));
+    const core::SeriesPoints& points = series.front().Points;
+    QCOMPARE(points.size(), readings.size());
     for (const auto& [from, to, columns] :
          {std::tuple{1.0, 200'000.0, 640}, std::tuple{12'345.6, 98'765.4, 333},
-          std::tuple{-50.0, 1'000.0, 97}}) {
-      const std::vector<std::size_t> drawn = core::PointsToDraw(points, false, from, to, columns);
+          std::tuple{-50.0, 1'000.0, 97}, std::tuple{1.0, 200'000.0, 3}}) {
+      const std::vector<std::size_t> drawn =
+          core::PointsToDraw(points, {0, points.size()}, false, from, to, columns);
       QVERIFY(std::is_sorted(drawn.begin(), drawn.end()));
       QVERIFY(std::adjacent_find(drawn.begin(), drawn.end()) == drawn.end());
       QVERIFY(drawn.size() <= 4 * static_cast<std::size_t>(columns) + 2);
@@ -182,8 +199,8 @@ class TestTexts : public QObject {
           if (!inColumn(i)) continue;
           if (!firstInColumn) firstInColumn = i;
           lastInColumn = i;
-          low = std::min(low, points[i].Value);
-          high = std::max(high, points[i].Value);
+          low = std::min(low, static_cast<double>(readings[i]));
+          high = std::max(high, static_cast<double>(readings[i]));
         }
         for (const std::size_t i : drawn) {
           if (!inColumn(i)) continue;

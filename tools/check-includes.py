@@ -36,12 +36,13 @@ LAYERS = [
                                           "log_file", "log_follow", "parallel_decode"]),
     ("the frame table", ["frame_table"]),
     ("texts", ["value_text", "bus_time_text", "status_states", "value_box_text", "channel_names",
-               "decimal_separator", "chart_points", "chart_series", "bus_time_axis", "axis_ticks",
+               "decimal_separator", "bus_time_axis",
                "frame_target"]),
     ("outputs", ["tlm_report", "tlm_report_writer", "csv_table", "chart_export", "file_paths",
                  "screenshot_names", "settings_file", "hidden_names", "output_file",
                  "channel_limits",
-                 "limits_check", "channel_statistics"]),
+                 "limits_check", "channel_statistics", "series_points", "chart_series",
+                 "chart_points", "axis_ticks"]),
     ("loading a log into the table with its report", ["log_load"]),
 ]
 LAYER_OF = {module: index for index, (_, modules) in enumerate(LAYERS) for module in modules}

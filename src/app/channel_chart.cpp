@@ -119,7 +119,8 @@ void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const 
       return core::GatherChannelStatistics(frames, channel);
     });
   }
-  plot_->SetSeries(core::GatherPlotSeries(frames, channels), std::move(limits));
+  std::vector<core::PlotSeries> series = core::GatherPlotSeries(frames, channels, limits);
+  plot_->SetSeries(std::move(series), std::move(limits));
   if (zoomed) plot_->ZoomTo(*zoomed);
   if (aside.valid()) {
     statistics = aside.get();

@@ -32,18 +32,17 @@ constexpr std::array<QColor, 2> LineColours{QColor(32, 96, 192), QColor(140, 60,
 
 // The unbroken runs of `points` along `axis`: one over all points by rows; along bus time the
 // line breaks where the satellite restarted or a pass ended.
-std::vector<core::PointRange> LineRuns(std::span<const core::PlotPoint> points, ChartAxis axis) {
+std::vector<core::PointRange> LineRuns(const core::SeriesPoints& points, ChartAxis axis) {
   if (axis == ChartAxis::BusTime) return core::BusTimeSegments(points);
   if (points.empty()) return {};
   return {{0, points.size()}};
 }
 
 // The smallest and largest value of `points`; 0 and 1 without points.
-std::pair<double, double> ValueRange(std::span<const core::PlotPoint> points) {
+std::pair<double, double> ValueRange(const core::SeriesPoints& points) {
   if (points.empty()) return {0.0, 1.0};
-  const auto [low, high] = std::minmax_element(
-      points.begin(), points.end(), [](const auto& a, const auto& b) { return a.Value < b.Value; });
-  return {low->Value, high->Value};
+  const core::PointExtremes extremes = points.Extremes(0, points.size());
+  return {points.ValueAt(extremes.Lowest), points.ValueAt(extremes.Highest)};
 }
 
 // The diameter of a limit mark, in pixels.
@@ -137,17 +136,6 @@ void ChartPlot::SetSeries(std::vector<core::PlotSeries> series,
   series_ = std::move(series);
   limits_ = std::move(limits);
   limits_.resize(series_.size());
-  // Each point's level, once: a zoom or resize only picks the marks to draw from them.
-  levels_.assign(series_.size(), {});
-  for (std::size_t s = 0; s < series_.size(); ++s) {
-    if (!limits_[s]) continue;
-    levels_[s].reserve(series_[s].Points.size());
-    for (const core::PlotPoint& point : series_[s].Points) {
-      const auto verdict = VerdictOf(s, point);
-      levels_[s].push_back(
-          static_cast<std::uint8_t>(verdict ? verdict->Level : core::LimitLevel::Green));
-    }
-  }
   rowCount_ = 0;
   for (const core::PlotSeries& one : series_) {
     if (!one.Points.empty()) rowCount_ = std::max(rowCount_, one.Points.back().Row);
@@ -240,13 +228,13 @@ void ChartPlot::DrawLines() {
   const int columns = plotWidth >= 1 ? static_cast<int>(plotWidth) : std::max(width(), 1);
   const QValueAxis* across = HorizontalAxis();
   for (const LineRun& run : runs_) {
-    const std::span<const core::PlotPoint> points =
-        std::span<const core::PlotPoint>(series_[run.series].Points)
-            .subspan(run.begin, run.end - run.begin);
+    const core::SeriesPoints& points = series_[run.series].Points;
     QList<QPointF> positions;
-    for (const std::size_t i : core::PointsToDraw(points, axis_ == ChartAxis::BusTime,
-                                                  across->min(), across->max(), columns)) {
-      positions.append({AlongAxis(points[i], axis_), points[i].Value});
+    for (const std::size_t i :
+         core::PointsToDraw(points, {run.begin, run.end}, axis_ == ChartAxis::BusTime,
+                            across->min(), across->max(), columns)) {
+      const core::PlotPoint point = points[i];
+      positions.append({AlongAxis(point, axis_), point.Value});
     }
     run.line->replace(positions);
   }
@@ -254,24 +242,23 @@ void ChartPlot::DrawLines() {
   // point of the column has that level (core::MarksToDraw), over every run along the axis.
   std::vector<char> taken;
   for (const MarkSeries& mark : marks_) {
-    const std::span<const core::PlotPoint> points(series_[mark.series].Points);
-    const std::span<const std::uint8_t> levels(levels_[mark.series]);
+    const core::SeriesPoints& points = series_[mark.series].Points;
     const double from = across->min();
     const double width = (across->max() - from) / columns;
     taken.assign(static_cast<std::size_t>(columns), 0);
     QList<QPointF> positions;
     for (const core::PointRange& run : ascendingRuns_[mark.series]) {
-      const auto runPoints = points.subspan(run.Begin, run.End - run.Begin);
       for (const std::size_t i :
-           core::MarksToDraw(runPoints, levels.subspan(run.Begin, run.End - run.Begin), mark.level,
-                             axis_ == ChartAxis::BusTime, from, across->max(), columns)) {
+           core::MarksToDraw(points, run, mark.level, axis_ == ChartAxis::BusTime, from,
+                             across->max(), columns)) {
         // Runs along bus time may cover the same columns (after a restart): one mark still.
-        const double x = AlongAxis(runPoints[i], axis_);
+        const core::PlotPoint point = points[i];
+        const double x = AlongAxis(point, axis_);
         const auto column = static_cast<std::size_t>(
             std::clamp(width > 0 ? (x - from) / width : 0.0, 0.0, columns - 1.0));
         if (taken[column] != 0) continue;
         taken[column] = 1;
-        positions.append({x, runPoints[i].Value});
+        positions.append({x, point.Value});
       }
     }
     mark.marks->replace(positions);
@@ -282,7 +269,7 @@ void ChartPlot::DrawLines() {
 // One channel: its line runs, its lone points, its value axis and its name in the legend.
 void ChartPlot::AddChannelLine(std::size_t index) {
   const core::PlotSeries& channel = series_[index];
-  const std::span<const core::PlotPoint> points(channel.Points);
+  const core::SeriesPoints& points = channel.Points;
   const QString name = QString::fromStdString(core::ChannelColumnName(channel.Channel));
   QPen pen(LineColours[index]);
   pen.setWidth(1);  // the line width of each series
@@ -291,9 +278,9 @@ void ChartPlot::AddChannelLine(std::size_t index) {
   auto* lonePoints = new QScatterSeries;
   ascendingRuns_[index] = LineRuns(points, axis_);
   for (const core::PointRange& run : ascendingRuns_[index]) {
-    const auto runPoints = points.subspan(run.Begin, run.End - run.Begin);
-    if (runPoints.size() == 1) {
-      lonePoints->append(AlongAxis(runPoints.front(), axis_), runPoints.front().Value);
+    if (run.End - run.Begin == 1) {
+      const core::PlotPoint lone = points[run.Begin];
+      lonePoints->append(AlongAxis(lone, axis_), lone.Value);
       continue;
     }
     auto* line = new QLineSeries;  // its points come with DrawLines
@@ -332,7 +319,7 @@ void ChartPlot::AddChannelLine(std::size_t index) {
 // them as marks; the value axis widens to hold the bounds drawn.
 void ChartPlot::AddLimitOverlays(std::size_t index) {
   const std::optional<core::ChannelLimits>& limits = limits_[index];
-  const std::span<const core::PlotPoint> points(series_[index].Points);
+  const core::SeriesPoints& points = series_[index].Points;
   if (!limits || points.empty()) return;
   const auto [low, high] = ValueRange(points);
   // Bounds farther from the points than their spread are left out: drawing them would squeeze
@@ -400,14 +387,14 @@ QString ChartPlot::PointDescription(int row, int series) const {
   const auto& points = series_[static_cast<std::size_t>(series)].Points;
   const auto found = std::lower_bound(points.begin(), points.end(), row,
                                       [](const core::PlotPoint& p, int r) { return p.Row < r; });
-  if (found == points.end() || found->Row != row) return {};
+  if (found == points.end() || (*found).Row != row) return {};
   return Describe(
       {static_cast<std::size_t>(series), static_cast<std::size_t>(found - points.begin())});
 }
 
 QString ChartPlot::Describe(const PointRef& ref) const {
   const core::PlotSeries& series = series_[ref.series];
-  const core::PlotPoint& point = series.Points[ref.point];
+  const core::PlotPoint point = series.Points[ref.point];
   QString text = QStringLiteral("Row %1, frame %2").arg(point.Row).arg(point.Frame);
   if (axis_ == ChartAxis::BusTime) {
     std::string busTime;

@@ -46,8 +46,9 @@ class ChartPlot : public QChartView {
  public:
   explicit ChartPlot(QWidget* parent);
 
-  // The series to plot and the limits of each (parallel to `series`; missing ones are none).
-  // The zoom is reset.
+  // The series to plot and the limits of each (parallel to `series`; missing ones are none),
+  // which the series were gathered with (their points' levels give the marks). The series read
+  // their points from their frame table, which must outlive them. The zoom is reset.
   void SetSeries(std::vector<core::PlotSeries> series,
                  std::vector<std::optional<core::ChannelLimits>> limits);
   const std::vector<core::PlotSeries>& Series() const { return series_; }
@@ -142,8 +143,6 @@ class ChartPlot : public QChartView {
 
   std::vector<core::PlotSeries> series_;
   std::vector<std::optional<core::ChannelLimits>> limits_;  // of each series
-  // Of each series with limits, each point's level (core::LimitLevel as a number); empty without.
-  std::vector<std::vector<std::uint8_t>> levels_;
   // Of each series, its runs of points that ascend along the axis on show: the whole series by
   // rows, its unbroken lines (lone points included) along bus time.
   std::vector<std::vector<core::PointRange>> ascendingRuns_;

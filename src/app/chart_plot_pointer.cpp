@@ -56,7 +56,7 @@ std::optional<ChartPlot::PointRef> ChartPlot::PointNear(const QPoint& viewportPo
       });
       for (; at != end && AlongAxis(*at, axis_) <= pointerX + reach; ++at) {
         const double dx = area.left() + (AlongAxis(*at, axis_) - xAxis->min()) * xScale - pos.x();
-        const double dy = area.bottom() - (at->Value - yAxis->min()) * yScale - pos.y();
+        const double dy = area.bottom() - ((*at).Value - yAxis->min()) * yScale - pos.y();
         const double distance = dx * dx + dy * dy;
         if (distance <= nearestDistance) {
           nearestDistance = distance;
@@ -157,7 +157,7 @@ std::optional<int> ChartPlot::FrameNearestAlong(const QPoint& viewportPos) const
         if (at == end) continue;
         const double distance = std::abs(AlongAxis(*at, axis_) - x);
         if (!nearest || distance < nearestDistance) {
-          nearest = at->Frame;
+          nearest = (*at).Frame;
           nearestDistance = distance;
         }
       }
@@ -177,20 +177,23 @@ void ChartPlot::SetCursorFrame(std::optional<int> frame) {
 // before them all.
 std::optional<double> ChartPlot::CursorX() const {
   if (!cursorFrame_) return {};
-  const core::PlotPoint* found = nullptr;
+  std::optional<core::PlotPoint> found;
   for (const core::PlotSeries& one : series_) {
     const auto after = std::partition_point(
         one.Points.begin(), one.Points.end(),
         [&](const core::PlotPoint& point) { return point.Frame <= *cursorFrame_; });
-    const core::PlotPoint* candidate = after != one.Points.begin() ? &*(after - 1)
-                                       : after != one.Points.end() ? &*after
-                                                                   : nullptr;
-    if (candidate != nullptr && (found == nullptr || std::abs(candidate->Frame - *cursorFrame_) <
-                                                         std::abs(found->Frame - *cursorFrame_))) {
+    std::optional<core::PlotPoint> candidate;
+    if (after != one.Points.begin()) {
+      candidate = *(after - 1);
+    } else if (after != one.Points.end()) {
+      candidate = *after;
+    }
+    if (candidate && (!found || std::abs(candidate->Frame - *cursorFrame_) <
+                                    std::abs(found->Frame - *cursorFrame_))) {
       found = candidate;
     }
   }
-  if (found == nullptr) return {};
+  if (!found) return {};
   return AlongAxis(*found, axis_);
 }
 

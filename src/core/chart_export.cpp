@@ -1,5 +1,6 @@
 #include "core/chart_export.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/channel_names.h"
@@ -21,12 +22,12 @@ std::string ChartValuesTable(std::span<const core::PlotSeries> series, char fiel
   // Merge the series by row: each step writes the smallest row still ahead in any series.
   std::vector<std::size_t> next(series.size(), 0);
   for (;;) {
-    const core::PlotPoint* first = nullptr;
+    std::optional<core::PlotPoint> first;
     for (std::size_t s = 0; s < series.size(); ++s) {
       const auto& points = series[s].Points;
-      if (next[s] < points.size() && (!first || points[next[s]].Row < first->Row)) {
-        first = &points[next[s]];
-      }
+      if (next[s] >= points.size()) continue;
+      const core::PlotPoint point = points[next[s]];
+      if (!first || point.Row < first->Row) first = point;
     }
     if (!first) break;
     const core::PlotPoint row = *first;
@@ -39,7 +40,7 @@ std::string ChartValuesTable(std::span<const core::PlotSeries> series, char fiel
       text.push_back(fieldSeparator);
       const auto& points = series[s].Points;
       if (next[s] < points.size() && points[next[s]].Row == row.Row) {
-        core::AppendValueText(text, points[next[s]].Value, decimalSeparator);
+        core::AppendValueText(text, points.ValueAt(next[s]), decimalSeparator);
         ++next[s];
       }
     }

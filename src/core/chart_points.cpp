@@ -3,36 +3,49 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace core {
 
-std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
-                                               std::span<const int> channels) {
-  std::vector<core::PlotSeries> series;
-  for (const int channel : channels) {
-    series.push_back({channel, {}});
-    // Room for a point in every frame at once: growing a million points step by step copies
-    // them again and again.
-    series.back().Points.reserve(static_cast<std::size_t>(std::max(table.Count(), 0)));
-  }
-  int row = 0;
+std::vector<core::PlotSeries> GatherPlotSeries(
+    const FrameTable& table, std::span<const int> channels,
+    std::span<const std::optional<core::ChannelLimits>> limits) {
+  // The rows, and each series' rows while it has a point in every row so far: a series found in
+  // every row keeps none (its point i stands in row i + 1).
+  auto rowFrames = std::make_shared<std::vector<int>>();
+  std::vector<std::vector<int>> pointRows(channels.size());
+  std::vector<bool> inEveryRow(channels.size(), true);
   for (int frame = 1; frame <= table.Count(); ++frame) {
-    // The table's cheap reads: a frame's values are worked out without its line.
     bool counted = false;
-    for (core::PlotSeries& one : series) {
-      const core::ChannelValue value = table.Value(frame, one.Channel);
-      if (!core::IsPresent(value)) continue;
+    for (std::size_t s = 0; s < channels.size(); ++s) {
+      // The table's cheap reads: a frame's values are worked out without its line.
+      if (!core::IsPresent(table.Value(frame, channels[s]))) continue;
       if (!counted) {
-        ++row;
+        rowFrames->push_back(frame);
         counted = true;
       }
-      one.Points.push_back({row, frame, table.BusTime(frame), core::NumericValue(value)});
+      const auto row = static_cast<int>(rowFrames->size());
+      if (inEveryRow[s] && static_cast<std::size_t>(row) - 1 != pointRows[s].size()) {
+        // The first row without a point of this series: from here on its rows are kept, those
+        // before written out.
+        inEveryRow[s] = false;
+      }
+      pointRows[s].push_back(row);
     }
   }
-  // A channel of one page takes a point in every fourth frame: the room it did not use is given
-  // back.
-  for (core::PlotSeries& one : series) {
-    if (one.Points.size() < one.Points.capacity() / 2) one.Points.shrink_to_fit();
+  rowFrames->shrink_to_fit();
+  std::vector<core::PlotSeries> series;
+  for (std::size_t s = 0; s < channels.size(); ++s) {
+    if (inEveryRow[s] && pointRows[s].size() == rowFrames->size()) {
+      pointRows[s] = {};
+    } else {
+      pointRows[s].shrink_to_fit();
+    }
+    std::optional<core::ChannelLimits> channelLimits;
+    if (s < limits.size()) channelLimits = limits[s];
+    series.push_back(
+        {channels[s], core::SeriesPoints(table, channels[s], rowFrames, std::move(pointRows[s]),
+                                         std::move(channelLimits))});
   }
   return series;
 }
@@ -44,33 +57,36 @@ double XOf(const PlotPoint& point, bool alongBusTime) {
   return alongBusTime ? static_cast<double>(point.BusTime) : static_cast<double>(point.Row);
 }
 
-// The first point from `begin` on whose x is at or after `edge` (`inclusive` false) or after it
-// (`inclusive` true): the points stand in order along x, so a binary search finds it.
-std::size_t FirstBeyond(std::span<const PlotPoint> points, std::size_t begin, double edge,
+// The first point of `points` from `begin` on, before `end`, whose x is at or after `edge`
+// (`inclusive` false) or after it (`inclusive` true): the points stand in order along x, so a
+// binary search finds it.
+std::size_t FirstBeyond(const SeriesPoints& points, std::size_t begin, std::size_t end, double edge,
                         bool alongBusTime, bool inclusive) {
-  return static_cast<std::size_t>(
-      std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(begin), points.end(),
-                           [&](const PlotPoint& point) {
-                             const double x = XOf(point, alongBusTime);
-                             return inclusive ? x <= edge : x < edge;
-                           }) -
-      points.begin());
+  const auto first = points.begin();
+  return static_cast<std::size_t>(std::partition_point(first + static_cast<std::ptrdiff_t>(begin),
+                                                       first + static_cast<std::ptrdiff_t>(end),
+                                                       [&](const PlotPoint& point) {
+                                                         const double x = XOf(point, alongBusTime);
+                                                         return inclusive ? x <= edge : x < edge;
+                                                       }) -
+                                  first);
 }
 
 }  // namespace
 
-std::vector<std::size_t> PointsToDraw(std::span<const PlotPoint> points, bool alongBusTime,
+std::vector<std::size_t> PointsToDraw(const SeriesPoints& points, PointRange run, bool alongBusTime,
                                       double from, double to, int columns) {
   std::vector<std::size_t> drawn;
-  if (points.empty() || !(to >= from)) return drawn;
+  run.End = std::min(run.End, points.size());
+  if (run.Begin >= run.End || !(to >= from)) return drawn;
   const auto firstFrom = [&](std::size_t begin, double edge) {
-    return FirstBeyond(points, begin, edge, alongBusTime, false);
+    return FirstBeyond(points, begin, run.End, edge, alongBusTime, false);
   };
-  const std::size_t first = firstFrom(0, from);
+  const std::size_t first = firstFrom(run.Begin, from);
   // One past the range's last point.
-  const std::size_t last = FirstBeyond(points, first, to, alongBusTime, true);
+  const std::size_t last = FirstBeyond(points, first, run.End, to, alongBusTime, true);
   const auto columnCount = static_cast<std::size_t>(std::max(columns, 1));
-  if (first > 0) drawn.push_back(first - 1);
+  if (first > run.Begin) drawn.push_back(first - 1);
   if (last - first <= 4 * columnCount) {
     for (std::size_t i = first; i < last; ++i) drawn.push_back(i);
   } else {
@@ -83,41 +99,33 @@ std::vector<std::size_t> PointsToDraw(std::span<const PlotPoint> points, bool al
               ? std::min(firstFrom(begin, from + static_cast<double>(column + 1) * width), last)
               : last;
       if (end == begin) continue;
-      std::size_t lowest = begin;
-      std::size_t highest = begin;
-      for (std::size_t i = begin + 1; i < end; ++i) {
-        if (points[i].Value < points[lowest].Value) lowest = i;
-        if (points[i].Value > points[highest].Value) highest = i;
-      }
-      std::array<std::size_t, 4> kept{begin, std::min(lowest, highest), std::max(lowest, highest),
-                                      end - 1};
+      const PointExtremes extremes = points.Extremes(begin, end);
+      std::array<std::size_t, 4> kept{begin, std::min(extremes.Lowest, extremes.Highest),
+                                      std::max(extremes.Lowest, extremes.Highest), end - 1};
       const auto unique = std::unique(kept.begin(), kept.end());
       drawn.insert(drawn.end(), kept.begin(), unique);
       begin = end;
     }
   }
-  if (last < points.size()) drawn.push_back(last);
+  if (last < run.End) drawn.push_back(last);
   return drawn;
 }
 
-std::vector<std::size_t> MarksToDraw(std::span<const PlotPoint> points,
-                                     std::span<const std::uint8_t> kinds, std::uint8_t kind,
+std::vector<std::size_t> MarksToDraw(const SeriesPoints& points, PointRange run, std::uint8_t level,
                                      bool alongBusTime, double from, double to, int columns) {
   std::vector<std::size_t> drawn;
-  if (points.empty() || kinds.size() < points.size() || !(to >= from)) return drawn;
+  run.End = std::min(run.End, points.size());
+  if (run.Begin >= run.End || !(to >= from)) return drawn;
   const auto firstFrom = [&](std::size_t begin, double edge) {
-    return FirstBeyond(points, begin, edge, alongBusTime, false);
+    return FirstBeyond(points, begin, run.End, edge, alongBusTime, false);
   };
-  const std::size_t last = FirstBeyond(points, 0, to, alongBusTime, true);
+  const std::size_t last = FirstBeyond(points, run.Begin, run.End, to, alongBusTime, true);
   const double columnCount = std::max(columns, 1);
   const double width = (to - from) / columnCount;
-  // From each mark on, the rest of its column is skipped by a binary search: a column full of
-  // marks costs one step, a stretch without marks one look at each point's kind.
-  for (std::size_t i = firstFrom(0, from); i < last;) {
-    if (kinds[i] != kind) {
-      ++i;
-      continue;
-    }
+  // From each mark on, the rest of its column is skipped by a binary search, and the envelope
+  // skips the stretches without a point of the level.
+  for (std::size_t i = points.FirstAtLevel(firstFrom(run.Begin, from), last, level); i < last;
+       i = points.FirstAtLevel(i, last, level)) {
     drawn.push_back(i);
     if (!(width > 0)) break;  // a range of one x is one column
     const double column =

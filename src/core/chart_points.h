@@ -4,45 +4,48 @@
 // of the labels along the row axis.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/channel_limits.h"
 #include "core/channels.h"
 #include "core/chart_series.h"
 #include "core/frame_table.h"
 
 namespace core {
 
-// The series of `channels` over the frames of `table`, one per channel in the order given. The
-// chart's rows are the frames that carry at least one of the channels, numbered from 1 in frame
-// order, so one row is one frame in every series; each series has a point in the rows whose
-// frame carries its channel. Absent values are skipped and leave no gap; every reading, 1 and
-// NotInPage (-0.001) included, is a point. With one channel, row j is the j-th frame carrying it.
-std::vector<core::PlotSeries> GatherPlotSeries(const FrameTable& table,
-                                               std::span<const int> channels);
+// The series of `channels` over the frames of `table`, one per channel in the order given, each
+// with the limits at the same place in `limits` (none where `limits` is shorter). The chart's rows
+// are the frames that carry at least one of the channels, numbered from 1 in frame order, so one
+// row is one frame in every series; each series has a point in the rows whose frame carries its
+// channel. Absent values are skipped and leave no gap; every reading, 1 and NotInPage (-0.001)
+// included, is a point. With one channel, row j is the j-th frame carrying it. The series read
+// their points from `table`, which must outlive them.
+std::vector<core::PlotSeries> GatherPlotSeries(
+    const FrameTable& table, std::span<const int> channels,
+    std::span<const std::optional<core::ChannelLimits>> limits = {});
 
-// The points of one unbroken line of `points` that a plot showing `from` to `to` along its
+// The points of the unbroken line `run` of `points` that a plot showing `from` to `to` along its
 // horizontal axis (the points' rows, or their bus times when `alongBusTime`; either runs on or
-// stays from point to point) across `columns` pixel columns needs for the line to look as the line
-// of all of them would, no peak lost: in each column the first and the last point and those with
-// the smallest and the largest value, in order, each once; and the nearest point before and
-// after the range, so that the line runs on to the plot's edges. While the range holds no more
-// than four points per column they are all kept, so a zoom into a few rows shows every point
-// again. Indices into `points`, ascending; none for no points, or for `to` below `from`.
-// `columns` below 1 counts as 1.
-std::vector<std::size_t> PointsToDraw(std::span<const PlotPoint> points, bool alongBusTime,
+// stays from point to point within the run) across `columns` pixel columns needs for the line to
+// look as the line of all of them would, no peak lost: in each column the first and the last point
+// and those with the smallest and the largest value, in order, each once; and the nearest point of
+// the run before and after the range, so that the line runs on to the plot's edges. While the range
+// holds no more than four points per column they are all kept, so a zoom into a few rows shows
+// every point again. Indices into `points`, ascending; none for an empty run, or for `to` below
+// `from`. `columns` below 1 counts as 1. The work grows with the columns, not with the points.
+std::vector<std::size_t> PointsToDraw(const SeriesPoints& points, PointRange run, bool alongBusTime,
                                       double from, double to, int columns);
 
-// The marks of one kind (a limit level) that a plot showing `from` to `to` along its horizontal
-// axis (as PointsToDraw) across `columns` pixel columns needs: `kinds` gives each point's kind
-// (parallel to `points`; 0 for a point without a mark), and of the points of kind `kind` inside the
-// range each column keeps its first one, so a column shows the mark while any of its points has
-// that kind, and never more than one. The columns are those of PointsToDraw. Indices into
-// `points`, ascending; none for no points, `kinds` shorter than `points`, or `to` below `from`.
-// `columns` below 1 counts as 1.
-std::vector<std::size_t> MarksToDraw(std::span<const PlotPoint> points,
-                                     std::span<const std::uint8_t> kinds, std::uint8_t kind,
+// The marks of the points of limit level `level` (SeriesPoints::LevelOf) in the run `run` that a
+// plot showing `from` to `to` along its horizontal axis (as PointsToDraw) across `columns` pixel
+// columns needs: of the points of that level inside the range each column keeps its first one, so
+// a column shows the mark while any of its points has that level, and never more than one. The
+// columns are those of PointsToDraw. Indices into `points`, ascending; none for an empty run or
+// `to` below `from`. `columns` below 1 counts as 1.
+std::vector<std::size_t> MarksToDraw(const SeriesPoints& points, PointRange run, std::uint8_t level,
                                      bool alongBusTime, double from, double to, int columns);
 
 // The caption above the chart: the channel's name with its trailing blanks, then the unit in
