@@ -10,43 +10,27 @@ namespace core {
 std::vector<core::PlotSeries> GatherPlotSeries(
     const FrameTable& table, std::span<const int> channels,
     std::span<const std::optional<core::ChannelLimits>> limits) {
-  // The rows, and each series' rows while it has a point in every row so far: a series found in
-  // every row keeps none (its point i stands in row i + 1).
+  std::vector<core::PlotSeries> series;
+  for (std::size_t s = 0; s < channels.size(); ++s) {
+    series.push_back({channels[s], core::SeriesPoints(table, channels[s],
+                                                      s < limits.size() ? limits[s] : std::nullopt)});
+  }
   auto rowFrames = std::make_shared<std::vector<int>>();
-  std::vector<std::vector<int>> pointRows(channels.size());
-  std::vector<bool> inEveryRow(channels.size(), true);
   for (int frame = 1; frame <= table.Count(); ++frame) {
     bool counted = false;
-    for (std::size_t s = 0; s < channels.size(); ++s) {
+    for (core::PlotSeries& one : series) {
       // The table's cheap reads: a frame's values are worked out without its line.
-      if (!core::IsPresent(table.Value(frame, channels[s]))) continue;
+      const core::ChannelValue value = table.Value(frame, one.Channel);
+      if (!core::IsPresent(value)) continue;
       if (!counted) {
         rowFrames->push_back(frame);
         counted = true;
       }
-      const auto row = static_cast<int>(rowFrames->size());
-      if (inEveryRow[s] && static_cast<std::size_t>(row) - 1 != pointRows[s].size()) {
-        // The first row without a point of this series: from here on its rows are kept, those
-        // before written out.
-        inEveryRow[s] = false;
-      }
-      pointRows[s].push_back(row);
+      one.Points.Append(static_cast<int>(rowFrames->size()), value);
     }
   }
   rowFrames->shrink_to_fit();
-  std::vector<core::PlotSeries> series;
-  for (std::size_t s = 0; s < channels.size(); ++s) {
-    if (inEveryRow[s] && pointRows[s].size() == rowFrames->size()) {
-      pointRows[s] = {};
-    } else {
-      pointRows[s].shrink_to_fit();
-    }
-    std::optional<core::ChannelLimits> channelLimits;
-    if (s < limits.size()) channelLimits = limits[s];
-    series.push_back(
-        {channels[s], core::SeriesPoints(table, channels[s], rowFrames, std::move(pointRows[s]),
-                                         std::move(channelLimits))});
-  }
+  for (core::PlotSeries& one : series) one.Points.Finish(rowFrames);
   return series;
 }
 

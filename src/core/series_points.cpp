@@ -6,15 +6,52 @@
 namespace core {
 
 SeriesPoints::SeriesPoints(const FrameTable& table, int channel,
-                           std::shared_ptr<const std::vector<int>> rowFrames,
-                           std::vector<int> pointRows, std::optional<ChannelLimits> limits)
-    : table_(&table),
-      channel_(channel),
-      rowFrames_(std::move(rowFrames)),
-      pointRows_(std::move(pointRows)),
-      size_(pointRows_.empty() ? rowFrames_->size() : pointRows_.size()),
-      limits_(std::move(limits)) {
-  BuildEnvelope();
+                           std::optional<ChannelLimits> limits)
+    : table_(&table), channel_(channel), limits_(std::move(limits)), envelope_(1) {}
+
+void SeriesPoints::AddToBlock(EnvelopeLevel& level, std::size_t block, bool starts, double lowest,
+                              double highest, std::uint8_t levels) {
+  if (starts) {
+    level.Lowest.push_back(lowest);
+    level.Highest.push_back(highest);
+    level.Levels.push_back(levels);
+    return;
+  }
+  level.Lowest[block] = std::min(level.Lowest[block], lowest);
+  level.Highest[block] = std::max(level.Highest[block], highest);
+  level.Levels[block] |= levels;
+}
+
+void SeriesPoints::Append(int row, const ChannelValue& value) {
+  if (pointRows_.empty() && static_cast<std::size_t>(row) != size_ + 1) {
+    // The first row without a point: from here on each point's row is kept.
+    pointRows_.reserve(size_ + 1);
+    for (std::size_t i = 1; i <= size_; ++i) pointRows_.push_back(static_cast<int>(i));
+  }
+  if (!pointRows_.empty()) pointRows_.push_back(row);
+  const double number = NumericValue(value);
+  const std::uint8_t levels =
+      limits_ ? static_cast<std::uint8_t>(1U << LevelOfValue(value)) : std::uint8_t{0};
+  const std::size_t block = size_ >> BlockBits;
+  AddToBlock(envelope_.front(), block, (size_ & ((std::size_t{1} << BlockBits) - 1)) == 0, number,
+             number, levels);
+  ++size_;
+}
+
+void SeriesPoints::Finish(std::shared_ptr<const std::vector<int>> rowFrames) {
+  rowFrames_ = std::move(rowFrames);
+  pointRows_.shrink_to_fit();
+  // Each level above from the one below, until one block covers every point.
+  envelope_.resize(1);
+  while (envelope_.back().Lowest.size() > 1) {
+    EnvelopeLevel above;
+    const EnvelopeLevel& below = envelope_.back();
+    for (std::size_t k = 0; k < below.Lowest.size(); ++k) {
+      AddToBlock(above, k >> BlockBits, (k & ((std::size_t{1} << BlockBits) - 1)) == 0,
+                 below.Lowest[k], below.Highest[k], below.Levels[k]);
+    }
+    envelope_.push_back(std::move(above));
+  }
 }
 
 int SeriesPoints::FrameOf(std::size_t i) const {
@@ -39,50 +76,6 @@ std::uint8_t SeriesPoints::LevelOfValue(const ChannelValue& value) const {
 
 std::uint8_t SeriesPoints::LevelOf(std::size_t i) const {
   return LevelOfValue(table_->Value(FrameOf(i), channel_));
-}
-
-void SeriesPoints::BuildEnvelope() {
-  envelope_.clear();
-  if (size_ <= 1) return;
-  // Level 1 from the points, in one pass over the table.
-  const std::size_t blocks = ((size_ - 1) >> BlockBits) + 1;
-  EnvelopeLevel first;
-  first.Lowest.resize(blocks);
-  first.Highest.resize(blocks);
-  first.Levels.assign(blocks, 0);
-  for (std::size_t i = 0; i < size_; ++i) {
-    const ChannelValue value = table_->Value(FrameOf(i), channel_);
-    const double number = NumericValue(value);
-    const std::size_t block = i >> BlockBits;
-    if ((i & ((std::size_t{1} << BlockBits) - 1)) == 0) {
-      first.Lowest[block] = number;
-      first.Highest[block] = number;
-    } else {
-      first.Lowest[block] = std::min(first.Lowest[block], number);
-      first.Highest[block] = std::max(first.Highest[block], number);
-    }
-    if (limits_) first.Levels[block] |= static_cast<std::uint8_t>(1U << LevelOfValue(value));
-  }
-  envelope_.push_back(std::move(first));
-  // Each level above from the one below, until one block covers every point.
-  while (envelope_.back().Lowest.size() > 1) {
-    const EnvelopeLevel& below = envelope_.back();
-    const std::size_t count = ((below.Lowest.size() - 1) >> BlockBits) + 1;
-    EnvelopeLevel above;
-    above.Lowest.resize(count);
-    above.Highest.resize(count);
-    above.Levels.assign(count, 0);
-    for (std::size_t k = 0; k < below.Lowest.size(); ++k) {
-      const std::size_t block = k >> BlockBits;
-      const bool starts = (k & ((std::size_t{1} << BlockBits) - 1)) == 0;
-      above.Lowest[block] =
-          starts ? below.Lowest[k] : std::min(above.Lowest[block], below.Lowest[k]);
-      above.Highest[block] =
-          starts ? below.Highest[k] : std::max(above.Highest[block], below.Highest[k]);
-      above.Levels[block] |= below.Levels[k];
-    }
-    envelope_.push_back(std::move(above));
-  }
 }
 
 int SeriesPoints::LevelAt(std::size_t i, std::size_t end) const {

@@ -73,13 +73,16 @@ class SeriesPoints {
   };
 
   SeriesPoints() = default;
-  // The points of `channel` in the rows of `rowFrames` (the frame number of each chart row, from
-  // row 1 on, shared by the series of one chart): point i stands in row pointRows[i], or in row
-  // i + 1 when `pointRows` is empty (the channel is in every row). `limits`, when given, sort the
-  // points into levels (LevelOf). The envelope is built here, in one pass over the points.
-  SeriesPoints(const FrameTable& table, int channel,
-               std::shared_ptr<const std::vector<int>> rowFrames, std::vector<int> pointRows,
-               std::optional<ChannelLimits> limits);
+  // No points yet of `channel` in the frames of `table`; `limits`, when given, sort the points
+  // into levels (LevelOf). Append gives the points, Finish makes them readable.
+  SeriesPoints(const FrameTable& table, int channel, std::optional<ChannelLimits> limits);
+
+  // Adds the next point: the value `value` of this channel in the frame of chart row `row`
+  // (from 1, after the row of the point before).
+  void Append(int row, const ChannelValue& value);
+  // Ends the points: `rowFrames` holds the frame number of each chart row, from row 1 on (shared
+  // by the series of one chart); the envelope is completed.
+  void Finish(std::shared_ptr<const std::vector<int>> rowFrames);
 
   int Channel() const { return channel_; }
   std::size_t size() const { return size_; }
@@ -113,7 +116,8 @@ class SeriesPoints {
 
   int FrameOf(std::size_t i) const;
   std::uint8_t LevelOfValue(const ChannelValue& value) const;
-  void BuildEnvelope();
+  static void AddToBlock(EnvelopeLevel& level, std::size_t block, bool starts, double lowest,
+                         double highest, std::uint8_t levels);
   // The highest envelope level n whose block starting at point i ends at or before `end`; 0 when
   // no block of level 1 does (i is then read point by point).
   int LevelAt(std::size_t i, std::size_t end) const;
@@ -126,6 +130,8 @@ class SeriesPoints {
   const FrameTable* table_ = nullptr;
   int channel_ = 0;
   std::shared_ptr<const std::vector<int>> rowFrames_;
+  // The row of each point; empty while point i stands in row i + 1, as in a series found in every
+  // row.
   std::vector<int> pointRows_;
   std::size_t size_ = 0;
   std::optional<ChannelLimits> limits_;
