@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QSvgGenerator>
 #include <algorithm>
-#include <future>
 
 #include "app/chart_plot.h"
 #include "app/desktop.h"
@@ -34,9 +33,6 @@ namespace {
 
 // The plot fills its frame but for the caption above it and a small border.
 constexpr QMargins PlotMargins(8, 16, 8, 8);
-
-// From this many frames on, a chart's statistics are gathered on a thread of their own.
-constexpr int FramesGatheredAside = 100'000;
 
 }  // namespace
 
@@ -110,23 +106,13 @@ void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const 
   logPath_ = QString::fromLocal8Bit(frames.LogPath());
   std::vector<std::optional<core::ChannelLimits>> limits;
   for (const int channel : channels) limits.push_back(limits_[static_cast<std::size_t>(channel)]);
-  // The statistics of the first channel; over many frames they are gathered on a second thread
-  // while the series are gathered on this one (both only read the table).
+  // The statistics of the first channel come with the series, from the same reading of the table.
   std::optional<core::ChannelStatistics> statistics;
-  std::future<core::ChannelStatistics> aside;
-  if (!channels.empty() && frames.Count() >= FramesGatheredAside) {
-    aside = std::async(std::launch::async, [&frames, channel = channels.front()] {
-      return core::GatherChannelStatistics(frames, channel);
-    });
-  }
-  std::vector<core::PlotSeries> series = core::GatherPlotSeries(frames, channels, limits);
+  if (!channels.empty()) statistics.emplace();
+  std::vector<core::PlotSeries> series =
+      core::GatherPlotSeries(frames, channels, limits, statistics ? &*statistics : nullptr);
   plot_->SetSeries(std::move(series), std::move(limits));
   if (zoomed) plot_->ZoomTo(*zoomed);
-  if (aside.valid()) {
-    statistics = aside.get();
-  } else if (!channels.empty()) {
-    statistics = core::GatherChannelStatistics(frames, channels.front());
-  }
   ShowStatistics(statistics, channels);
 }
 

@@ -74,6 +74,13 @@ void ExactSum::Add(double term) {
   if (part != 0) AddAt(words, index + 1, mantissa >> (64 - part));
 }
 
+void ExactSum::Add(const ExactSum& other) {
+  for (std::size_t i = 0; i < Words; ++i) {
+    AddAt(positive_, i, other.positive_[i]);
+    AddAt(negative_, i, other.negative_[i]);
+  }
+}
+
 double ExactSum::Quotient(std::int64_t count) const {
   // The magnitude of the sum, positive minus negative, and its sign.
   const bool negative = std::lexicographical_compare(positive_.rbegin(), positive_.rend(),
@@ -140,6 +147,21 @@ void ChannelStatistics::Add(const ChannelValue& value, std::int64_t frameNumber)
   }
   ++count_;
   sum_.Add(number);  // an integer reading is a double exactly
+}
+
+void ChannelStatistics::Merge(const ChannelStatistics& later) {
+  if (later.count_ == 0) return;
+  // Equal extremes keep the lower frame: this one's, as its frames come first.
+  if (count_ == 0 || NumericValue(later.minimum_) < NumericValue(minimum_)) {
+    minimum_ = later.minimum_;
+    minimumFrame_ = later.minimumFrame_;
+  }
+  if (count_ == 0 || NumericValue(later.maximum_) > NumericValue(maximum_)) {
+    maximum_ = later.maximum_;
+    maximumFrame_ = later.maximumFrame_;
+  }
+  count_ += later.count_;
+  sum_.Add(later.sum_);
 }
 
 std::optional<double> ChannelStatistics::Mean() const {

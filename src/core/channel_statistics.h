@@ -20,6 +20,8 @@ class ExactSum {
  public:
   // Adds `term`, which must be finite.
   void Add(double term);
+  // Adds every term of `other`.
+  void Add(const ExactSum& other);
 
   // The sum divided by `count` (at least 1), rounded once: the double nearest the true quotient, a
   // tie going to the one with an even last bit.
@@ -38,6 +40,10 @@ class ChannelStatistics {
   // Counts `value` of frame `frameNumber` when it is a reading (IsReading); NoValue and NotInPage
   // are left out, as the CSV leaves them empty.
   void Add(const ChannelValue& value, std::int64_t frameNumber);
+
+  // Counts the readings `later` counted, all of frames after those counted here (statistics of
+  // the parts of a table gathered apart, merged in frame order).
+  void Merge(const ChannelStatistics& later);
 
   // The number of readings added.
   std::int64_t Count() const { return count_; }

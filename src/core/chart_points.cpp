@@ -5,32 +5,19 @@
 #include <cmath>
 #include <memory>
 
+#include "core/parallel_decode.h"
+
 namespace core {
 
 std::vector<core::PlotSeries> GatherPlotSeries(
     const FrameTable& table, std::span<const int> channels,
-    std::span<const std::optional<core::ChannelLimits>> limits) {
+    std::span<const std::optional<core::ChannelLimits>> limits,
+    core::ChannelStatistics* firstStatistics) {
   std::vector<core::PlotSeries> series;
-  for (std::size_t s = 0; s < channels.size(); ++s) {
-    series.push_back({channels[s], core::SeriesPoints(table, channels[s],
-                                                      s < limits.size() ? limits[s] : std::nullopt)});
+  for (core::SeriesPoints& points :
+       GatherSeriesPoints(table, channels, limits, firstStatistics, DefaultDecodeThreads())) {
+    series.push_back({points.Channel(), std::move(points)});
   }
-  auto rowFrames = std::make_shared<std::vector<int>>();
-  for (int frame = 1; frame <= table.Count(); ++frame) {
-    bool counted = false;
-    for (core::PlotSeries& one : series) {
-      // The table's cheap reads: a frame's values are worked out without its line.
-      const core::ChannelValue value = table.Value(frame, one.Channel);
-      if (!core::IsPresent(value)) continue;
-      if (!counted) {
-        rowFrames->push_back(frame);
-        counted = true;
-      }
-      one.Points.Append(static_cast<int>(rowFrames->size()), value);
-    }
-  }
-  rowFrames->shrink_to_fit();
-  for (core::PlotSeries& one : series) one.Points.Finish(rowFrames);
   return series;
 }
 

@@ -22,10 +22,13 @@ namespace core {
 // row is one frame in every series; each series has a point in the rows whose frame carries its
 // channel. Absent values are skipped and leave no gap; every reading, 1 and NotInPage (-0.001)
 // included, is a point. With one channel, row j is the j-th frame carrying it. The series read
-// their points from `table`, which must outlive them.
+// their points from `table`, which must outlive them. With `firstStatistics`, the statistics of
+// the first channel are gathered into it on the way (as GatherChannelStatistics gathers them).
+// The frames are read once, on as many threads as decoding uses (GatherSeriesPoints).
 std::vector<core::PlotSeries> GatherPlotSeries(
     const FrameTable& table, std::span<const int> channels,
-    std::span<const std::optional<core::ChannelLimits>> limits = {});
+    std::span<const std::optional<core::ChannelLimits>> limits = {},
+    core::ChannelStatistics* firstStatistics = nullptr);
 
 // The points of the unbroken line `run` of `points` that a plot showing `from` to `to` along its
 // horizontal axis (the points' rows, or their bus times when `alongBusTime`; either runs on or

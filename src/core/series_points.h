@@ -9,10 +9,12 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "core/channel_limits.h"
+#include "core/channel_statistics.h"
 #include "core/frame_table.h"
 
 namespace core {
@@ -31,9 +33,11 @@ struct PointExtremes {
   std::size_t Highest;
 };
 
-// The points of channel `Channel()` in the frames of a FrameTable, point i in row Rows()[...]: a
-// random-access sequence of PlotPoint values, each worked out from the table when it is read. The
-// table must stay as it is (frames may be added) while the points are in use.
+// The points of one channel in the frames of a FrameTable, in frame order: a random-access
+// sequence of PlotPoint values, each worked out from the table when it is read. What is kept is
+// the frames the points come from (nothing while that is every frame), the chart's rows, and an
+// envelope of the values over blocks of 16, 256, 4096, ... frames. The table must stay as it is
+// (frames may be added) while the points are in use. Made by GatherSeriesPoints.
 class SeriesPoints {
  public:
   // Reads point i of a SeriesPoints; what begin() and end() give.
@@ -73,16 +77,6 @@ class SeriesPoints {
   };
 
   SeriesPoints() = default;
-  // No points yet of `channel` in the frames of `table`; `limits`, when given, sort the points
-  // into levels (LevelOf). Append gives the points, Finish makes them readable.
-  SeriesPoints(const FrameTable& table, int channel, std::optional<ChannelLimits> limits);
-
-  // Adds the next point: the value `value` of this channel in the frame of chart row `row`
-  // (from 1, after the row of the point before).
-  void Append(int row, const ChannelValue& value);
-  // Ends the points: `rowFrames` holds the frame number of each chart row, from row 1 on (shared
-  // by the series of one chart); the envelope is completed.
-  void Finish(std::shared_ptr<const std::vector<int>> rowFrames);
 
   int Channel() const { return channel_; }
   std::size_t size() const { return size_; }
@@ -98,44 +92,60 @@ class SeriesPoints {
   // Of the points [begin, end), begin < end <= size(): the first with the smallest value and the
   // first with the largest.
   PointExtremes Extremes(std::size_t begin, std::size_t end) const;
-  // The level of point i under the limits (LimitLevel as a number): Green without limits, and
-  // for a value that is no reading (NotInPage).
+  // The level of point i under the series' limits (LimitLevel as a number): Green without limits,
+  // and for a value that is no reading (NotInPage).
   std::uint8_t LevelOf(std::size_t i) const;
   // The first of the points [begin, end) whose level is `level`; `end` when none is.
   std::size_t FirstAtLevel(std::size_t begin, std::size_t end, std::uint8_t level) const;
 
- private:
-  // One level of the envelope: block k covers the points [k * 16^n, (k + 1) * 16^n) of level n
-  // (from 1), the last block what is left.
+  // One level of the envelope: block k of level n (from 1) covers the frames [k * 16^n + 1,
+  // (k + 1) * 16^n]; a block without a point has Lowest +infinity and Highest -infinity.
   struct EnvelopeLevel {
     std::vector<double> Lowest;
     std::vector<double> Highest;
     std::vector<std::uint8_t> Levels;  // bit 1 << LimitLevel for each level a point has
   };
-  static constexpr int BlockBits = 4;  // 16 points, or blocks, to a block of the level above
+  static constexpr int BlockBits = 4;  // 16 frames, or blocks, to a block of the level above
+
+ private:
+  friend std::vector<SeriesPoints> GatherSeriesPoints(
+      const FrameTable& table, std::span<const int> channels,
+      std::span<const std::optional<ChannelLimits>> limits, ChannelStatistics* firstStatistics,
+      int threads);
 
   int FrameOf(std::size_t i) const;
+  // The point of frame `frame`, a frame that carries the channel.
+  std::size_t PointOfFrame(int frame) const;
+  bool InFrame(int frame) const;
   std::uint8_t LevelOfValue(const ChannelValue& value) const;
-  static void AddToBlock(EnvelopeLevel& level, std::size_t block, bool starts, double lowest,
-                         double highest, std::uint8_t levels);
-  // The highest envelope level n whose block starting at point i ends at or before `end`; 0 when
-  // no block of level 1 does (i is then read point by point).
-  int LevelAt(std::size_t i, std::size_t end) const;
-  // The first of the points [begin, end) for which pointIs(i) holds, skipping every block for
-  // which blockMay(level, block) is false.
-  template <class BlockMay, class PointIs>
-  std::size_t FirstWhere(std::size_t begin, std::size_t end, BlockMay blockMay,
-                         PointIs pointIs) const;
+  // The highest envelope level n whose block starting after frame `frame` - 1 ends at or before
+  // frame `last`; 0 when no block of level 1 does (the frame is then read alone).
+  int LevelAt(int frame, int last) const;
+  // The first of the frames [first, last] that carries the channel and for which
+  // frameIs(frame) holds, skipping every block for which blockMay(level, block) is false; 0 for
+  // none.
+  template <class BlockMay, class FrameIs>
+  int FirstWhere(int first, int last, BlockMay blockMay, FrameIs frameIs) const;
 
   const FrameTable* table_ = nullptr;
   int channel_ = 0;
-  std::shared_ptr<const std::vector<int>> rowFrames_;
-  // The row of each point; empty while point i stands in row i + 1, as in a series found in every
-  // row.
-  std::vector<int> pointRows_;
   std::size_t size_ = 0;
+  // The frame of each point; none while each frame 1..size() carries a point.
+  std::shared_ptr<const std::vector<int>> frames_;
+  // The frame of each chart row, shared by the series of one chart; none while row r is frame r.
+  std::shared_ptr<const std::vector<int>> rowFrames_;
+  bool rowsArePoints_ = true;  // point i stands in row i + 1
   std::optional<ChannelLimits> limits_;
   std::vector<EnvelopeLevel> envelope_;  // envelope_[n - 1] is level n
 };
+
+// The points of `channels` over the frames of `table`, one series per channel in the order
+// given, each with the limits at the same place in `limits` (none where it is shorter); the
+// chart's rows are the frames that carry at least one of the channels. With `firstStatistics`,
+// the statistics of the first channel over every frame are gathered into it on the way
+// (GatherChannelStatistics). The frames are read once, shared out among `threads` threads.
+std::vector<SeriesPoints> GatherSeriesPoints(const FrameTable& table, std::span<const int> channels,
+                                             std::span<const std::optional<ChannelLimits>> limits,
+                                             ChannelStatistics* firstStatistics, int threads);
 
 }  // namespace core
