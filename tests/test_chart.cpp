@@ -2,10 +2,13 @@
 // values as CSV and clipboard text, and where the row and value labels stand.
 
 #include <QtTest>
+#include <array>
+#include <random>
 
 #include "core/axis_ticks.h"
 #include "core/bus_time_axis.h"
 #include "core/channel_names.h"
+#include "core/channel_statistics.h"
 #include "core/chart_export.h"
 #include "core/chart_points.h"
 #include "core/chart_series.h"
@@ -108,6 +111,87 @@ class TestChart : public QObject {
     QStringList found;
     for (const PlotSeries& one : core::GatherPlotSeries(table, wanted)) found << Describe(one);
     QCOMPARE(found, series);
+  }
+
+  // A large table read on two threads gives what one thread reading every frame gives, and what
+  // the table holds: each point, the first channel's statistics, the extremes and the limit marks
+  // of any stretch (through the envelope, across the threads' seam).
+  void gatherSeriesOnThreads() {
+    std::mt19937 random(11);
+    core::FrameTable table(core::NoFrameLimit);
+    for (int frame = 1; frame <= 600'000; ++frame) {
+      core::RawFrame raw;
+      raw.BusTime = frame * 10;
+      raw.Page = static_cast<int>(random() % 5);  // page 4 carries no channel
+      raw.Fields[test_support::RawWordChannel / 4] = static_cast<std::uint16_t>(random() % 65'536);
+      raw.Fields[20 / 4] = static_cast<std::uint16_t>(random() % 4);   // Power Mngmt on page 0
+      raw.Fields[9 / 4] = static_cast<std::uint16_t>(random() % 256);  // the counter on page 1
+      table.Append(test_support::FrameText(raw));
+    }
+    // With Power Mngmt (in every frame: NotInPage off page 0) every frame is a row; with the
+    // startup counter (page 1) the rows are the frames of pages 0 and 1.
+    const std::vector<std::optional<core::ChannelLimits>> limits{
+        core::ChannelLimits{std::nullopt, 1000.0, 40'000.0, 60'000.0}};
+    std::vector<core::SeriesPoints> two;
+    for (const int other : {20, 9}) {
+      const std::array channels{test_support::RawWordChannel, other};
+      core::ChannelStatistics onOne;
+      core::ChannelStatistics onTwo;
+      const std::vector<core::SeriesPoints> one =
+          core::GatherSeriesPoints(table, channels, limits, &onOne, 1);
+      two = core::GatherSeriesPoints(table, channels, limits, &onTwo, 2);
+      const core::ChannelStatistics wanted =
+          core::GatherChannelStatistics(table, test_support::RawWordChannel);
+      for (const core::ChannelStatistics* found : {&onOne, &onTwo}) {
+        QCOMPARE(found->Count(), wanted.Count());
+        QCOMPARE(found->MinimumFrame(), wanted.MinimumFrame());
+        QCOMPARE(found->MaximumFrame(), wanted.MaximumFrame());
+        QCOMPARE(found->Mean(), wanted.Mean());
+      }
+      int row = 0;
+      std::vector<std::size_t> next(channels.size(), 0);
+      for (int frame = 1; frame <= table.Count(); ++frame) {
+        bool counted = false;
+        for (std::size_t s = 0; s < channels.size(); ++s) {
+          const core::ChannelValue value = table.Value(frame, channels[s]);
+          if (!core::IsPresent(value)) continue;
+          if (!counted) ++row;
+          counted = true;
+          for (const core::SeriesPoints* series : {&one[s], &std::as_const(two)[s]}) {
+            const core::PlotPoint point = (*series)[next[s]];
+            QCOMPARE(point.Row, row);
+            QCOMPARE(point.Frame, frame);
+            QCOMPARE(point.Value, core::NumericValue(value));
+          }
+          ++next[s];
+        }
+      }
+      for (std::size_t s = 0; s < channels.size(); ++s) {
+        QCOMPARE(one[s].size(), next[s]);
+        QCOMPARE(two[s].size(), next[s]);
+      }
+    }
+    const core::SeriesPoints& word = two[0];
+    for (int trial = 0; trial < 200; ++trial) {
+      std::size_t begin = random() % word.size();
+      std::size_t end = random() % word.size();
+      if (begin > end) std::swap(begin, end);
+      ++end;
+      std::size_t lowest = begin;
+      std::size_t highest = begin;
+      std::array<std::size_t, 3> firstAt{end, end, end};
+      for (std::size_t i = begin; i < end; ++i) {
+        if (word.ValueAt(i) < word.ValueAt(lowest)) lowest = i;
+        if (word.ValueAt(i) > word.ValueAt(highest)) highest = i;
+        firstAt[word.LevelOf(i)] = std::min(firstAt[word.LevelOf(i)], i);
+      }
+      const core::PointExtremes extremes = word.Extremes(begin, end);
+      QCOMPARE(extremes.Lowest, lowest);
+      QCOMPARE(extremes.Highest, highest);
+      for (std::uint8_t level = 0; level < 3; ++level) {
+        QCOMPARE(word.FirstAtLevel(begin, end, level), firstAt[level]);
+      }
+    }
   }
 
   void medianStep_data() {
