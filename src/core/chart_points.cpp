@@ -23,24 +23,21 @@ std::vector<core::PlotSeries> GatherPlotSeries(
 
 namespace {
 
-// Where a point stands along the chart's x axis.
-double XOf(const PlotPoint& point, bool alongBusTime) {
-  return alongBusTime ? static_cast<double>(point.BusTime) : static_cast<double>(point.Row);
-}
-
-// The first point of `points` from `begin` on, before `end`, whose x is at or after `edge`
-// (`inclusive` false) or after it (`inclusive` true): the points stand in order along x, so a
-// binary search finds it.
+// The first point of `points` from `begin` on, before `end`, whose x (SeriesPoints::XAt) is at or
+// after `edge` (`inclusive` false) or after it (`inclusive` true): the points stand in order along
+// x, so a binary search finds it.
 std::size_t FirstBeyond(const SeriesPoints& points, std::size_t begin, std::size_t end, double edge,
                         bool alongBusTime, bool inclusive) {
-  const auto first = points.begin();
-  return static_cast<std::size_t>(std::partition_point(first + static_cast<std::ptrdiff_t>(begin),
-                                                       first + static_cast<std::ptrdiff_t>(end),
-                                                       [&](const PlotPoint& point) {
-                                                         const double x = XOf(point, alongBusTime);
-                                                         return inclusive ? x <= edge : x < edge;
-                                                       }) -
-                                  first);
+  while (begin < end) {
+    const std::size_t middle = begin + (end - begin) / 2;
+    const double x = points.XAt(middle, alongBusTime);
+    if (inclusive ? x <= edge : x < edge) {
+      begin = middle + 1;
+    } else {
+      end = middle;
+    }
+  }
+  return begin;
 }
 
 }  // namespace
@@ -100,7 +97,7 @@ std::vector<std::size_t> MarksToDraw(const SeriesPoints& points, PointRange run,
     drawn.push_back(i);
     if (!(width > 0)) break;  // a range of one x is one column
     const double column =
-        std::min(std::floor((XOf(points[i], alongBusTime) - from) / width), columnCount - 1);
+        std::min(std::floor((points.XAt(i, alongBusTime) - from) / width), columnCount - 1);
     if (column >= columnCount - 1) break;
     i = std::max(i + 1, firstFrom(i, from + (column + 1) * width));
   }

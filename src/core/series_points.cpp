@@ -72,17 +72,24 @@ std::size_t SeriesPoints::PointOfFrame(int frame) const {
 
 bool SeriesPoints::InFrame(int frame) const { return IsPresent(table_->Value(frame, channel_)); }
 
+int SeriesPoints::RowOf(std::size_t i, int frame) const {
+  if (rowsArePoints_) return static_cast<int>(i) + 1;
+  if (!rowFrames_) return frame;
+  return static_cast<int>(std::lower_bound(rowFrames_->begin(), rowFrames_->end(), frame) -
+                          rowFrames_->begin()) +
+         1;
+}
+
 PlotPoint SeriesPoints::operator[](std::size_t i) const {
   const int frame = FrameOf(i);
-  int row = frame;
-  if (rowsArePoints_) {
-    row = static_cast<int>(i) + 1;
-  } else if (rowFrames_) {
-    row = static_cast<int>(std::lower_bound(rowFrames_->begin(), rowFrames_->end(), frame) -
-                           rowFrames_->begin()) +
-          1;
-  }
-  return {row, frame, table_->BusTime(frame), NumericValue(table_->Value(frame, channel_))};
+  return {RowOf(i, frame), frame, table_->BusTime(frame),
+          NumericValue(table_->Value(frame, channel_))};
+}
+
+double SeriesPoints::XAt(std::size_t i, bool alongBusTime) const {
+  const int frame = FrameOf(i);
+  return alongBusTime ? static_cast<double>(table_->BusTime(frame))
+                      : static_cast<double>(RowOf(i, frame));
 }
 
 double SeriesPoints::ValueAt(std::size_t i) const {

@@ -89,6 +89,9 @@ class SeriesPoints {
 
   // The value of point i, without the rest of the point.
   double ValueAt(std::size_t i) const;
+  // Where point i stands along a chart's horizontal axis, without the rest of the point: its row,
+  // or its bus time when `alongBusTime`.
+  double XAt(std::size_t i, bool alongBusTime) const;
   // Of the points [begin, end), begin < end <= size(): the first with the smallest value and the
   // first with the largest.
   PointExtremes Extremes(std::size_t begin, std::size_t end) const;
@@ -114,6 +117,8 @@ class SeriesPoints {
       int threads);
 
   int FrameOf(std::size_t i) const;
+  // The row of point i, the point of frame `frame`.
+  int RowOf(std::size_t i, int frame) const;
   // The point of frame `frame`, a frame that carries the channel.
   std::size_t PointOfFrame(int frame) const;
   bool InFrame(int frame) const;
