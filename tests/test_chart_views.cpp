@@ -98,12 +98,14 @@ class TestChartViews : public QObject {
   void rowsPerLabel() {
     QFETCH(int, rows);
     QFETCH(int, rowsPerLabel);
+    // The chart reads its points from the table: the table outlives the window.
+    const auto table = SampleTable(rows);
     const QTemporaryDir programFolder;
     app::MainWindow window(programFolder.path());
     window.show();
     auto* chart = window.findChild<app::ChannelChart*>("chart");
     // Power Mngmt has a reading in every frame: a row each.
-    chart->ShowChannels(*SampleTable(rows), std::array{PowerMngmt});
+    chart->ShowChannels(*table, std::array{PowerMngmt});
     QCOMPARE(chart->RowCount(), rows);
     QCOMPARE(chart->RowsPerLabel(), rowsPerLabel);
   }

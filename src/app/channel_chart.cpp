@@ -17,6 +17,7 @@
 #include "app/chart_plot.h"
 #include "app/desktop.h"
 #include "app/frame_view.h"
+#include "app/loaded_log.h"
 #include "app/local_names.h"
 #include "app/window_style.h"
 #include "app/write_output.h"
@@ -35,6 +36,19 @@ namespace {
 constexpr QMargins PlotMargins(8, 16, 8, 8);
 
 }  // namespace
+
+ChartChange ChartChangeOf(const FramesChange& change) {
+  switch (change.kind) {
+    case FramesChange::Kind::LoadedAgain:
+      return ChartChange::ReadAgain;
+    case FramesChange::Kind::Grown:
+      return ChartChange::Grown;
+    case FramesChange::Kind::Loaded:
+    case FramesChange::Kind::Cleared:
+      break;
+  }
+  return ChartChange::Anew;
+}
 
 ChannelChart::ChannelChart(QWidget* parent)
     : QGroupBox(parent), plot_(new ChartPlot(this)), statistics_(new QLabel(this)) {
@@ -92,7 +106,7 @@ void ChannelChart::AddContextAction(QAction* action) {
 }
 
 void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const int> channels,
-                                bool keepZoom) {
+                                ChartChange change) {
   if (frames.Count() <= 0) {
     // Back to the empty chart of the start: no caption, no line, no statistics.
     setTitle(QString());
@@ -101,7 +115,8 @@ void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const 
     ShowStatistics(std::nullopt, channels);
     return;
   }
-  const std::optional<QRectF> zoomed = keepZoom ? plot_->ZoomedPart() : std::nullopt;
+  const std::optional<QRectF> zoomed =
+      change != ChartChange::Anew ? plot_->ZoomedPart() : std::nullopt;
   setTitle(QString::fromLatin1(core::ChartCaption(channels)));
   logPath_ = QString::fromLocal8Bit(frames.LogPath());
   std::vector<std::optional<core::ChannelLimits>> limits;
@@ -111,8 +126,10 @@ void ChannelChart::ShowChannels(const core::FrameTable& frames, std::span<const 
   if (!channels.empty()) statistics.emplace();
   std::vector<core::PlotSeries> series =
       core::GatherPlotSeries(frames, channels, limits, statistics ? &*statistics : nullptr);
-  plot_->SetSeries(std::move(series), std::move(limits));
-  if (zoomed) plot_->ZoomTo(*zoomed);
+  if (change != ChartChange::Grown || !plot_->ExtendSeries(series)) {
+    plot_->SetSeries(std::move(series), std::move(limits));
+    if (zoomed) plot_->ZoomTo(*zoomed);
+  }
   ShowStatistics(statistics, channels);
 }
 

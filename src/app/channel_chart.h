@@ -22,6 +22,17 @@ class QLabel;
 
 namespace app {
 
+// What a new chart of the frames is to the one on show.
+enum class ChartChange : std::uint8_t {
+  Anew,       // other frames or other channels: the whole view
+  ReadAgain,  // the same log read again, or other limits: the zoom stays
+  Grown,      // the same frames and more after them: the zoom stays, the lines take the new points
+};
+
+struct FramesChange;
+// The chart's change for a change of the loaded frames.
+ChartChange ChartChangeOf(const FramesChange& change);
+
 // The captioned frame and the plot inside it. Hovering a point shows its row, frame, value and
 // unit; dragging a rectangle zooms in; a double-click returns to the full view. A channel with
 // limits gets its bounds drawn and its points outside them marked, and the first channel's
@@ -43,10 +54,12 @@ class ChannelChart : public QGroupBox {
   // when there are two, nothing without readings; each value with two decimals more than the
   // value boxes show (a whole reading as it is), and every digit in the tooltip. The axis
   // numbers and these values use the value boxes' decimal separator. The zoom is reset, unless
-  // `keepZoom` (the same log read again) keeps the part on show. A table without frames empties
-  // the chart as it was at the start: no caption, no line, no statistics.
+  // `change` says the part on show stays; a grown table only adds to the lines where it can
+  // (ChartPlot::ExtendSeries). A table without frames empties the chart as it was at the start: no
+  // caption, no line, no statistics. The chart reads its points from `frames`, which must outlive
+  // it or the next chart.
   void ShowChannels(const core::FrameTable& frames, std::span<const int> channels,
-                    bool keepZoom = false);
+                    ChartChange change = ChartChange::Anew);
 
   // The limits of every channel, which ShowChannels draws for the channels it charts; none at
   // start. Each given bound that lies near a channel's points (no farther from them than their

@@ -143,6 +143,43 @@ void ChartPlot::SetSeries(std::vector<core::PlotSeries> series,
   Rebuild();
 }
 
+bool ChartPlot::ExtendSeries(std::vector<core::PlotSeries>& series) {
+  if (axis_ != ChartAxis::Rows || series.size() != series_.size()) return false;
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    // A channel's line is one run over all its points once it has two; its value axis stays
+    // while the values stay within the range it was set for.
+    if (series[s].Channel != series_[s].Channel || series_[s].Points.size() < 2 ||
+        ValueRange(series[s].Points) != valueRanges_[s]) {
+      return false;
+    }
+  }
+  series_ = std::move(series);
+  rowCount_ = 0;
+  for (std::size_t s = 0; s < series_.size(); ++s) {
+    const core::SeriesPoints& points = series_[s].Points;
+    rowCount_ = std::max(rowCount_, points.back().Row);
+    ascendingRuns_[s] = LineRuns(points, axis_);
+  }
+  for (LineRun& run : runs_) {
+    run.end = series_[run.series].Points.size();
+    run.line->setPointsVisible(run.end <= MaxPointsWithMarkers);
+  }
+  // The whole view spans the new rows, the bounds with it; the lines are drawn once, at the end.
+  rebuilding_ = true;
+  if (!chart()->isZoomed()) {
+    CoarsenTicks();
+    ShowRowAxis();
+  }
+  for (QLineSeries* bound : boundLines_) {
+    const double value = bound->at(0).y();
+    bound->replace({{rowAxis_->min(), value}, {rowAxis_->max(), value}});
+  }
+  cursorX_ = CursorX();
+  rebuilding_ = false;
+  DrawLines();
+  return true;
+}
+
 void ChartPlot::SetAxis(ChartAxis axis) {
   if (axis == axis_) return;
   axis_ = axis;
@@ -200,6 +237,8 @@ void ChartPlot::Rebuild() {
   runs_.clear();
   marks_.clear();
   ascendingRuns_.assign(series_.size(), {});
+  valueRanges_.assign(series_.size(), {0.0, 1.0});
+  boundLines_.clear();
   tippedPoint_.reset();
   for (std::size_t i = 0; i < series_.size() && i < valueAxes_.size(); ++i) AddChannelLine(i);
   valueAxes_[1]->setVisible(series_.size() > 1);
@@ -273,6 +312,9 @@ void ChartPlot::AddChannelLine(std::size_t index) {
   const QString name = QString::fromStdString(core::ChannelColumnName(channel.Channel));
   QPen pen(LineColours[index]);
   pen.setWidth(1);  // the line width of each series
+  // One pixel whatever the painter's scale: the painter draws such a line directly, without
+  // working out its outline first, which took most of a redraw of thousands of points.
+  pen.setCosmetic(true);
 
   std::vector<QXYSeries*> parts;
   auto* lonePoints = new QScatterSeries;
@@ -310,6 +352,7 @@ void ChartPlot::AddChannelLine(std::size_t index) {
     }
   }
   const auto [low, high] = ValueRange(points);
+  valueRanges_[index] = {low, high};
   ShowValueRange(index, low, high);
   // With two channels, each axis reads in its line's colour.
   valueAxes_[index]->setLabelsColor(series_.size() > 1 ? LineColours[index] : QColor(Qt::black));
@@ -345,6 +388,7 @@ void ChartPlot::AddLimitOverlays(std::size_t index) {
     line->append({{across->min(), *value}, {across->max(), *value}});
     line->setPen(QPen(LevelColour(level), 1, Qt::DashLine));
     AddOverlay(line, index);
+    boundLines_.push_back(line);
   }
   ShowValueRange(index, bottom, top);
 

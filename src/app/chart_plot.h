@@ -51,6 +51,12 @@ class ChartPlot : public QChartView {
   // their points from their frame table, which must outlive them. The zoom is reset.
   void SetSeries(std::vector<core::PlotSeries> series,
                  std::vector<std::optional<core::ChannelLimits>> limits);
+  // The series of SetSeries gathered again from their table after it grew: the same channels,
+  // their points so far first. While the lines need no more than the new points (along rows, each
+  // channel's line drawn already, every value within the value range on show) they take them in
+  // place, the whole view spans them (a zoom stays) and `series` is taken; else nothing changes
+  // and the result is false: SetSeries draws them anew.
+  bool ExtendSeries(std::vector<core::PlotSeries>& series);
   const std::vector<core::PlotSeries>& Series() const { return series_; }
   ChartAxis Axis() const { return axis_; }
   // Plots the same series along `axis`; the zoom is reset.
@@ -155,7 +161,11 @@ class ChartPlot : public QChartView {
   QList<QAction*> contextActions_;
   std::vector<LineRun> runs_;      // the line runs on show
   std::vector<MarkSeries> marks_;  // the limit marks on show
-  bool rebuilding_ = false;        // Rebuild draws the lines once, at its end
+  // The smallest and largest value of each series, which its value axis was set for.
+  std::vector<std::pair<double, double>> valueRanges_;
+  // The dashed bounds drawn, to stretch across a horizontal range that grew.
+  std::vector<QLineSeries*> boundLines_;
+  bool rebuilding_ = false;  // Rebuild draws the lines once, at its end
   std::optional<int> cursorFrame_;
   std::optional<double> cursorX_;  // where the cursor frame stands along the axis
   QGraphicsLineItem* cursorLine_;

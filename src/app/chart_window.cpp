@@ -49,26 +49,25 @@ ChartWindow::ChartWindow(LoadedLog& log, ChannelPanel& panel, QScrollBar& frameB
   Subscribe();
   chart_->SetLimits(log_.Limits());
   NameLog(QFile::decodeName(log_.Frames().LogPath().c_str()));
-  ShowChart(false);
+  ShowChart(ChartChange::Anew);
 }
 
 // The same subscriptions as the main window's chart: every change of the frames, the limits, the
 // charted channels and the frame on show.
 void ChartWindow::Subscribe() {
-  connect(&log_, &LoadedLog::framesChanged, this, [this](const FramesChange& change) {
-    ShowChart(change.kind == FramesChange::Kind::LoadedAgain);
-  });
+  connect(&log_, &LoadedLog::framesChanged, this,
+          [this](const FramesChange& change) { ShowChart(ChartChangeOf(change)); });
   connect(&log_, &LoadedLog::limitsChanged, this, [this] {
     chart_->SetLimits(log_.Limits());
-    if (log_.Frames().Count() > 0) ShowChart(true);
+    if (log_.Frames().Count() > 0) ShowChart(ChartChange::ReadAgain);
   });
   connect(&log_, &LoadedLog::logOpened, this, &ChartWindow::NameLog);
-  connect(&panel_, &ChannelPanel::selectionChanged, this, [this] { ShowChart(false); });
+  connect(&panel_, &ChannelPanel::selectionChanged, this, [this] { ShowChart(ChartChange::Anew); });
   connect(&frameBrowser_, &QScrollBar::valueChanged, this, &ChartWindow::ShowCursor);
 }
 
-void ChartWindow::ShowChart(bool keepZoom) {
-  chart_->ShowChannels(log_.Frames(), panel_.ChartedChannels(), keepZoom);
+void ChartWindow::ShowChart(ChartChange change) {
+  chart_->ShowChannels(log_.Frames(), panel_.ChartedChannels(), change);
   ShowCursor();
 }
 

@@ -5,12 +5,14 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 
 class QScrollBar;
 
 namespace app {
 
 class ChannelChart;
+enum class ChartChange : std::uint8_t;
 class ChannelPanel;
 class LoadedLog;
 
@@ -38,7 +40,7 @@ class ChartWindow : public QWidget {
 
  private:
   void Subscribe();
-  void ShowChart(bool keepZoom);
+  void ShowChart(ChartChange change);
   void ShowCursor();
   void NameLog(const QString& path);
   void ToggleFullScreen();

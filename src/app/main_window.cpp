@@ -96,7 +96,8 @@ void MainWindow::ConnectEvents() {
   QMenu* file = findChild<QMenu*>(QStringLiteral("fileMenu"));
   file->insertActions(exitAction_, {frameFinder_->GoToAction(), frameFinder_->FindNextAction()});
   file->insertSeparator(exitAction_);
-  connect(channelPanel_, &ChannelPanel::selectionChanged, this, [this] { ShowChart(false); });
+  connect(channelPanel_, &ChannelPanel::selectionChanged, this,
+          [this] { ShowChart(ChartChange::Anew); });
   connect(captureButton_, &QPushButton::clicked, this, &MainWindow::Capture);
   connect(openAction_, &QAction::triggered, this, &MainWindow::OpenTextFile);
   connect(recentLogs_, &RecentLogsMenu::chosen, this, &MainWindow::OpenRecentLog);
@@ -132,12 +133,11 @@ void MainWindow::SubscribeViews() {
   });
 
   // The chart: the charted channels over every frame, redrawn or cleared by every change.
-  connect(&log_, &LoadedLog::framesChanged, this, [this](const FramesChange& change) {
-    ShowChart(change.kind == FramesChange::Kind::LoadedAgain);
-  });
+  connect(&log_, &LoadedLog::framesChanged, this,
+          [this](const FramesChange& change) { ShowChart(ChartChangeOf(change)); });
   connect(&log_, &LoadedLog::limitsChanged, this, [this] {
     chart_->SetLimits(log_.Limits());
-    if (log_.Frames().Count() > 0) ShowChart(true);
+    if (log_.Frames().Count() > 0) ShowChart(ChartChange::ReadAgain);
   });
 
   // The status line, and the refusal of a limits file at its right until the limits change.
@@ -226,10 +226,9 @@ void MainWindow::LogOpened(const QString& path) {
   reloadAction_->setEnabled(true);
 }
 
-// The chart shows the channels the panel names, over every frame; `keepZoom` for a log read again
-// or grown, where the user's zoom stays.
-void MainWindow::ShowChart(bool keepZoom) {
-  chart_->ShowChannels(log_.Frames(), channelPanel_->ChartedChannels(), keepZoom);
+// The chart shows the channels the panel names, over every frame, as `change` says.
+void MainWindow::ShowChart(ChartChange change) {
+  chart_->ShowChannels(log_.Frames(), channelPanel_->ChartedChannels(), change);
   chart_->SetCursorFrame(log_.Frames().Count() > 0 ? std::optional<int>(frameBrowser_->value())
                                                    : std::nullopt);
 }

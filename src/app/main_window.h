@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ class QScrollBar;
 namespace app {
 
 class ChannelChart;
+enum class ChartChange : std::uint8_t;
 class ChannelPanel;
 class ChartWindow;
 class FrameViewKeys;
@@ -99,7 +101,7 @@ class MainWindow : public QMainWindow {
   void OpenTextFile();
   void OpenRecentLog(const QString& path);
   void LogOpened(const QString& path);
-  void ShowChart(bool keepZoom);
+  void ShowChart(ChartChange change);
   void Capture();
   void ShowProblem(const QString& title, const QString& text);
   void ShowInfoWindow();
