@@ -45,6 +45,9 @@ std::pair<double, double> ValueRange(const core::SeriesPoints& points) {
   return {points.ValueAt(extremes.Lowest), points.ValueAt(extremes.Highest)};
 }
 
+// A grown row range keeps the labels' step while it makes no more ticks than this.
+constexpr double MostTicksOfAStep = 100;
+
 // The diameter of a limit mark, in pixels.
 constexpr int LimitMarkSize = 7;
 
@@ -165,9 +168,14 @@ bool ChartPlot::ExtendSeries(std::vector<core::PlotSeries>& series) {
     run.line->setPointsVisible(run.end <= MaxPointsWithMarkers);
   }
   // The whole view spans the new rows, the bounds with it; the lines are drawn once, at the end.
+  // Until then they are empty, so that the axis' change does not lay out the old lines first.
   rebuilding_ = true;
   if (!chart()->isZoomed()) {
-    CoarsenTicks();
+    for (const LineRun& run : runs_) run.line->clear();
+    for (const MarkSeries& mark : marks_) mark.marks->clear();
+    // Coarsened only when the labels' step would make too many ticks of the new rows: the
+    // labels that change would lay the chart out again, twice.
+    if (rowCount_ - rowAxis_->min() > MostTicksOfAStep * rowAxis_->tickInterval()) CoarsenTicks();
     ShowRowAxis();
   }
   for (QLineSeries* bound : boundLines_) {
