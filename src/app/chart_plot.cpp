@@ -108,7 +108,6 @@ ChartPlot::ChartPlot(QWidget* parent)
   for (QAbstractAxis* axis : chart->axes()) axis->setLabelsVisible(false);
   rowAxis_->setRange(0, 1);
   valueAxes_[0]->setRange(0, 1);
-  setRenderHint(QPainter::Antialiasing);
   cursorLine_ = new QGraphicsLineItem(chart);
   cursorLine_->setPen(QPen(CursorColour, 1));
   cursorLine_->setZValue(1000);  // over the lines and marks
@@ -274,6 +273,7 @@ void ChartPlot::DrawLines() {
   const double plotWidth = chart()->plotArea().width();
   const int columns = plotWidth >= 1 ? static_cast<int>(plotWidth) : std::max(width(), 1);
   const QValueAxis* across = HorizontalAxis();
+  qsizetype drawn = 0;
   for (const LineRun& run : runs_) {
     const core::SeriesPoints& points = series_[run.series].Points;
     QList<QPointF> positions;
@@ -283,8 +283,13 @@ void ChartPlot::DrawLines() {
       const core::PlotPoint point = points[i];
       positions.append({AlongAxis(point, axis_), point.Value});
     }
+    drawn += positions.size();
     run.line->replace(positions);
   }
+  // Lines of more points than the plot has pixel columns are bands of short steps, which look the
+  // same without antialiasing and paint several times faster so: a followed log redraws them
+  // often.
+  setRenderHint(QPainter::Antialiasing, drawn <= columns);
   // The limit marks likewise: in each pixel column at most one of each level, there while any
   // point of the column has that level (core::MarksToDraw), over every run along the axis.
   std::vector<char> taken;
