@@ -102,7 +102,11 @@ inline bool IsNotInPage(const ChannelValue& value) {
 inline bool IsReading(const ChannelValue& value) { return IsPresent(value) && !IsNotInPage(value); }
 
 // The value as a double for plotting; NoValue gives 0 (callers skip absent values first).
-double NumericValue(const ChannelValue& value);
+inline double NumericValue(const ChannelValue& value) {
+  if (const auto* integer = std::get_if<std::int32_t>(&value)) return *integer;
+  if (const auto* real = std::get_if<double>(&value)) return *real;
+  return 0.0;
+}
 
 // One decoded frame. Line is the frame's raw text from the first character of the marker to the
 // end of its line, byte for byte (in the frame table, at most its start: see LineCut).

@@ -81,10 +81,6 @@ ChannelValue FrameTable::Value(int number, int channel) const {
   return RawChannelValue({stored.BusTime, stored.Page, stored.Fields}, channel);
 }
 
-std::int32_t FrameTable::BusTime(int number) const { return At(number).BusTime; }
-
-int FrameTable::Page(int number) const { return At(number).Page; }
-
 void FrameTable::BeginLoad() {
   count_ = 0;
   keptText_.clear();

@@ -82,9 +82,9 @@ class FrameTable {
   // The value of channel `channel` (0..28) in frame `number` (1..Count()), as Frame gives it.
   ChannelValue Value(int number, int channel) const;
   // The bus time of frame `number` (1..Count()).
-  std::int32_t BusTime(int number) const;
+  std::int32_t BusTime(int number) const { return At(number).BusTime; }
   // The data page of frame `number` (1..Count()).
-  int Page(int number) const;
+  int Page(int number) const { return At(number).Page; }
 
   // The log file loaded last, as the window opened it; empty until one is. The capture names its
   // images after it. A pasted load leaves it alone.

@@ -1,9 +1,12 @@
 #include "core/series_points.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <thread>
 #include <utility>
+
+#include "core/frame_decoder.h"
 
 namespace core {
 
@@ -226,26 +229,65 @@ std::vector<SeriesPoints> GatherSeriesPoints(const FrameTable& table, std::span<
     part.Last = p + 1 == partCount ? count : std::min(count, (p + 1) * share);
     part.Series.resize(channels.size());
   }
+  // What a frame of each data page holds of each channel: the page alone says whether it carries
+  // the channel, and whether it holds the NotInPage marker whatever its fields. Such frames are
+  // passed over, or counted, without working out a value.
+  enum class OnPage : std::uint8_t { Absent, NoReading, Read };
+  std::vector<std::array<OnPage, 256>> onPage(series.size());
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    for (int page = 0; page < 256; ++page) {
+      RawFrame frame;
+      frame.Page = page;
+      const ChannelValue value = RawChannelValue(frame, series[s].channel_);
+      onPage[s][static_cast<std::size_t>(page)] = !IsPresent(value)    ? OnPage::Absent
+                                                  : IsNotInPage(value) ? OnPage::NoReading
+                                                                       : OnPage::Read;
+    }
+  }
   const auto read = [&](Part& part) {
-    for (int frame = part.First; frame <= part.Last; ++frame) {
-      bool carried = false;
-      const std::size_t block = static_cast<std::size_t>(frame - 1) >> SeriesPoints::BlockBits;
-      for (std::size_t s = 0; s < series.size(); ++s) {
-        SeriesPoints& one = series[s];
-        // The table's cheap reads: a frame's values are worked out without its line.
-        const ChannelValue value = table.Value(frame, one.channel_);
-        if (!IsPresent(value)) continue;
-        carried = true;
-        part.Series[s].Add(frame, part.First);
-        SeriesPoints::EnvelopeLevel& first = one.envelope_[0];
-        const double number = NumericValue(value);
-        first.Lowest[block] = std::min(first.Lowest[block], number);
-        first.Highest[block] = std::max(first.Highest[block], number);
-        if (one.limits_)
-          first.Levels[block] |= static_cast<std::uint8_t>(1U << one.LevelOfValue(value));
-        if (s == 0 && firstStatistics != nullptr) part.Statistics.Add(value, frame);
+    // Each first-level block's extremes gathered here, and stored once the block is read.
+    struct Extremes {
+      double Lowest;
+      double Highest;
+      std::uint8_t Levels;
+    };
+    std::vector<Extremes> open(series.size());
+    for (int start = part.First; start <= part.Last; start += blockFrames) {
+      std::fill(open.begin(), open.end(), Extremes{Infinity, -Infinity, 0});
+      for (int frame = start; frame <= std::min(part.Last, start + blockFrames - 1); ++frame) {
+        bool carried = false;
+        const auto page = static_cast<std::size_t>(table.Page(frame));
+        for (std::size_t s = 0; s < series.size(); ++s) {
+          const OnPage holds = onPage[s][page];
+          if (holds == OnPage::Absent) continue;
+          carried = true;
+          part.Series[s].Add(frame, part.First);
+          const SeriesPoints& one = series[s];
+          if (holds == OnPage::NoReading) {
+            // A point that is no reading: green, and left out of the statistics.
+            open[s].Lowest = std::min(open[s].Lowest, NotInPage);
+            open[s].Highest = std::max(open[s].Highest, NotInPage);
+            if (one.limits_) open[s].Levels |= 1U << static_cast<unsigned>(LimitLevel::Green);
+            continue;
+          }
+          // The table's cheap reads: a frame's values are worked out without its line.
+          const ChannelValue value = table.Value(frame, one.channel_);
+          const double number = NumericValue(value);
+          open[s].Lowest = std::min(open[s].Lowest, number);
+          open[s].Highest = std::max(open[s].Highest, number);
+          if (one.limits_)
+            open[s].Levels |= static_cast<std::uint8_t>(1U << one.LevelOfValue(value));
+          if (s == 0 && firstStatistics != nullptr) part.Statistics.Add(value, frame);
+        }
+        if (carried && series.size() > 1) part.Rows.Add(frame, part.First);
       }
-      if (carried && series.size() > 1) part.Rows.Add(frame, part.First);
+      const std::size_t block = static_cast<std::size_t>(start - 1) >> SeriesPoints::BlockBits;
+      for (std::size_t s = 0; s < series.size(); ++s) {
+        SeriesPoints::EnvelopeLevel& first = series[s].envelope_[0];
+        first.Lowest[block] = open[s].Lowest;
+        first.Highest[block] = open[s].Highest;
+        first.Levels[block] = open[s].Levels;
+      }
     }
   };
   {
