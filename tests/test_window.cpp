@@ -1760,15 +1760,29 @@ class TestWindow : public QObject {
     QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), 5);
     QCOMPARE(chart->RowCount(), 5);
     QCOMPARE(windowChart.RowCount(), 5);
+    // The line took the new rows in place and the row axis spans them.
+    const auto* plot = chart->findChild<QChartView*>();
+    const auto* line = qobject_cast<QLineSeries*>(plot->chart()->series().first());
+    QCOMPARE(line->count(), 5);
+    QCOMPARE(line->at(4).x(), 5.0);
+    QCOMPARE(qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Horizontal).first())->max(), 5.0);
     QCOMPARE(ReadAll(report).count("\r\nBusTime"), 5);
     QVERIFY(ReadAll(report).endsWith(ReportLines({"", QByteArray(64, '-'), ""})));
     QCOMPARE(window.Text("statusLine"), "5 frames saved to " + report);
 
-    window.Browse(2);  // elsewhere: it stays there
+    window.Browse(2);         // elsewhere: it stays there
+    plot->chart()->zoomIn();  // and the chart's zoom stays, its whole view the grown one
+    const double zoomedTo =
+        qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Horizontal).first())->max();
     append(frame(6) + "\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(window.Main().Frames().Count(), 6, 5000);
     QCOMPARE(window.Text("frameCounter"), QStringLiteral("#2 / 6"));
     QCOMPARE(window.Text("rawLineBox"), QString::fromLatin1(frame(2)));
+    QVERIFY(plot->chart()->isZoomed());
+    QCOMPARE(qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Horizontal).first())->max(),
+             zoomedTo);
+    plot->chart()->zoomReset();
+    QCOMPARE(qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Horizontal).first())->max(), 6.0);
 
     QVERIFY(WriteAll(log, frame(7) + "\r\n"));  // written anew from its start
     QTRY_COMPARE_WITH_TIMEOUT(window.Main().Frames().Count(), 1, 5000);

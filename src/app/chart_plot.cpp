@@ -146,7 +146,10 @@ void ChartPlot::SetSeries(std::vector<core::PlotSeries> series,
 }
 
 bool ChartPlot::ExtendSeries(std::vector<core::PlotSeries>& series) {
-  if (axis_ != ChartAxis::Rows || series.size() != series_.size()) return false;
+  // A zoom would return to the old rows' whole view: the chart is made anew and zoomed again.
+  if (axis_ != ChartAxis::Rows || series.size() != series_.size() || chart()->isZoomed()) {
+    return false;
+  }
   for (std::size_t s = 0; s < series.size(); ++s) {
     // A channel's line is one run over all its points once it has two; its value axis stays
     // while the values stay within the range it was set for.
@@ -169,14 +172,12 @@ bool ChartPlot::ExtendSeries(std::vector<core::PlotSeries>& series) {
   // The whole view spans the new rows, the bounds with it; the lines are drawn once, at the end.
   // Until then they are empty, so that the axis' change does not lay out the old lines first.
   rebuilding_ = true;
-  if (!chart()->isZoomed()) {
-    for (const LineRun& run : runs_) run.line->clear();
-    for (const MarkSeries& mark : marks_) mark.marks->clear();
-    // Coarsened only when the labels' step would make too many ticks of the new rows: the
-    // labels that change would lay the chart out again, twice.
-    if (rowCount_ - rowAxis_->min() > MostTicksOfAStep * rowAxis_->tickInterval()) CoarsenTicks();
-    ShowRowAxis();
-  }
+  for (const LineRun& run : runs_) run.line->clear();
+  for (const MarkSeries& mark : marks_) mark.marks->clear();
+  // Coarsened only when the labels' step would make too many ticks of the new rows: the labels
+  // that change would lay the chart out again, twice.
+  if (rowCount_ - rowAxis_->min() > MostTicksOfAStep * rowAxis_->tickInterval()) CoarsenTicks();
+  ShowRowAxis();
   for (QLineSeries* bound : boundLines_) {
     const double value = bound->at(0).y();
     bound->replace({{rowAxis_->min(), value}, {rowAxis_->max(), value}});
@@ -287,8 +288,7 @@ void ChartPlot::DrawLines() {
     run.line->replace(positions);
   }
   // Lines of more points than the plot has pixel columns are bands of short steps, which look the
-  // same without antialiasing and paint several times faster so: a followed log redraws them
-  // often.
+  // same without antialiasing and paint faster so: a followed log redraws them often.
   setRenderHint(QPainter::Antialiasing, drawn <= columns);
   // The limit marks likewise: in each pixel column at most one of each level, there while any
   // point of the column has that level (core::MarksToDraw), over every run along the axis.

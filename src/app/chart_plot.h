@@ -52,10 +52,10 @@ class ChartPlot : public QChartView {
   void SetSeries(std::vector<core::PlotSeries> series,
                  std::vector<std::optional<core::ChannelLimits>> limits);
   // The series of SetSeries gathered again from their table after it grew: the same channels,
-  // their points so far first. While the lines need no more than the new points (along rows, each
-  // channel's line drawn already, every value within the value range on show) they take them in
-  // place, the whole view spans them (a zoom stays) and `series` is taken; else nothing changes
-  // and the result is false: SetSeries draws them anew.
+  // their points so far first. While the lines need no more than the new points (along rows, the
+  // whole view on show, each channel's line drawn already, every value within the value range
+  // on show) they take them in place, the whole view spans them and `series` is taken; else
+  // nothing changes and the result is false: SetSeries draws them anew (and the caller zooms).
   bool ExtendSeries(std::vector<core::PlotSeries>& series);
   const std::vector<core::PlotSeries>& Series() const { return series_; }
   ChartAxis Axis() const { return axis_; }
