@@ -1759,7 +1759,7 @@ class TestWindow : public QObject {
     QCOMPARE(window.Text("rawLineBox"), QString::fromLatin1(frame(5)));
     QCOMPARE(window.Child<QScrollBar>("frameBrowser")->maximum(), 5);
     QCOMPARE(chart->RowCount(), 5);
-    QCOMPARE(windowChart.RowCount(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(windowChart.RowCount(), 5, 2000);  // a moment after the main chart
     // The line took the new rows in place and the row axis spans them.
     const auto* plot = chart->findChild<QChartView*>();
     const auto* line = qobject_cast<QLineSeries*>(plot->chart()->series().first());

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "app/channel_chart.h"
 #include "app/channel_panel.h"
@@ -15,6 +16,9 @@
 namespace app {
 
 namespace {
+
+// How long after the main window's chart this one takes a followed log's new frames.
+constexpr std::chrono::milliseconds GrowthDelay{150};
 
 // Room for about twice the rows of the main window's chart, on most screens.
 constexpr QSize StartSize(1200, 600);
@@ -55,8 +59,20 @@ ChartWindow::ChartWindow(LoadedLog& log, ChannelPanel& panel, QScrollBar& frameB
 // The same subscriptions as the main window's chart: every change of the frames, the limits, the
 // charted channels and the frame on show.
 void ChartWindow::Subscribe() {
-  connect(&log_, &LoadedLog::framesChanged, this,
-          [this](const FramesChange& change) { ShowChart(ChartChangeOf(change)); });
+  connect(&log_, &LoadedLog::framesChanged, this, [this](const FramesChange& change) {
+    if (change.kind != FramesChange::Kind::Grown) {
+      growthTimer_.stop();
+      ShowChart(ChartChangeOf(change));
+      return;
+    }
+    // A followed log's new frames reach this chart a moment after the main window's, so that
+    // the two charts are not drawn in one go while a key press waits: a growth that comes
+    // meanwhile joins the one waiting.
+    if (!growthTimer_.isActive()) growthTimer_.start();
+  });
+  growthTimer_.setSingleShot(true);
+  growthTimer_.setInterval(GrowthDelay);
+  connect(&growthTimer_, &QTimer::timeout, this, [this] { ShowChart(ChartChange::Grown); });
   connect(&log_, &LoadedLog::limitsChanged, this, [this] {
     chart_->SetLimits(log_.Limits());
     if (log_.Frames().Count() > 0) ShowChart(ChartChange::ReadAgain);

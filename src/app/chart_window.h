@@ -4,6 +4,7 @@
 // made full screen, for a chart wider than the main window's fixed size allows.
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
@@ -49,6 +50,7 @@ class ChartWindow : public QWidget {
   ChannelPanel& panel_;
   QScrollBar& frameBrowser_;
   ChannelChart* chart_;
+  QTimer growthTimer_;  // a followed log grew: the chart takes the new frames when it fires
 };
 
 }  // namespace app
