@@ -76,9 +76,27 @@ void FrameTable::SetLogFile(int descriptor) {
   });
 }
 
+FrameTable::StoredFrame FrameTable::At(int number) const {
+  const auto [chunk, at] = Place(number);
+  StoredFrame stored{chunk->LineStart[at],
+                     chunk->LineLength[at],
+                     chunk->BusTime[at],
+                     {},
+                     chunk->Page[at],
+                     (chunk->Flags[at] & LineCutFlag) != 0,
+                     (chunk->Flags[at] & LineInLogFlag) != 0};
+  for (std::size_t k = 0; k < stored.Fields.size(); ++k) stored.Fields[k] = chunk->Fields[k][at];
+  return stored;
+}
+
 ChannelValue FrameTable::Value(int number, int channel) const {
-  const StoredFrame& stored = At(number);
-  return RawChannelValue({stored.BusTime, stored.Page, stored.Fields}, channel);
+  const auto [chunk, at] = Place(number);
+  // A channel's value depends on the frame's page and its own field alone.
+  RawFrame raw;
+  raw.Page = chunk->Page[at];
+  const auto field = static_cast<std::size_t>(channel / 4);
+  raw.Fields[field] = chunk->Fields[field][at];
+  return RawChannelValue(raw, channel);
 }
 
 void FrameTable::BeginLoad() {
@@ -137,9 +155,26 @@ void FrameTable::Put(const StoredFrame& stored) {
   const auto index = static_cast<std::size_t>(count_);
   if (index / FramesPerChunk == chunks_.size()) {
     // Only the pages a frame is written to are ever touched, so a short load costs little.
-    chunks_.push_back(std::make_unique_for_overwrite<StoredFrame[]>(FramesPerChunk));
+    Chunk chunk;
+    chunk.LineStart = std::make_unique_for_overwrite<std::uint64_t[]>(FramesPerChunk);
+    chunk.LineLength = std::make_unique_for_overwrite<std::uint32_t[]>(FramesPerChunk);
+    chunk.BusTime = std::make_unique_for_overwrite<std::int32_t[]>(FramesPerChunk);
+    for (auto& fields : chunk.Fields) {
+      fields = std::make_unique_for_overwrite<std::uint16_t[]>(FramesPerChunk);
+    }
+    chunk.Page = std::make_unique_for_overwrite<std::uint8_t[]>(FramesPerChunk);
+    chunk.Flags = std::make_unique_for_overwrite<std::uint8_t[]>(FramesPerChunk);
+    chunks_.push_back(std::move(chunk));
   }
-  chunks_[index / FramesPerChunk][index % FramesPerChunk] = stored;
+  Chunk& chunk = chunks_[index / FramesPerChunk];
+  const std::size_t at = index % FramesPerChunk;
+  chunk.LineStart[at] = stored.LineStart;
+  chunk.LineLength[at] = stored.LineLength;
+  chunk.BusTime[at] = stored.BusTime;
+  for (std::size_t k = 0; k < stored.Fields.size(); ++k) chunk.Fields[k][at] = stored.Fields[k];
+  chunk.Page[at] = stored.Page;
+  chunk.Flags[at] = static_cast<std::uint8_t>((stored.LineCut ? LineCutFlag : 0) |
+                                              (stored.LineInLog ? LineInLogFlag : 0));
   ++count_;
 }
 

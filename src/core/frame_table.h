@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/channels.h"
@@ -28,7 +29,7 @@ inline constexpr std::size_t MaxKeptLineLength = 64 * 1024;
 
 // The most text of log lines one load keeps in memory: a load whose frame lines come to no more
 // keeps them all (every default load of 999 frames does), a larger one keeps none and reads each
-// line back from the log when it is shown, so that its memory stays at the 40 bytes of a frame.
+// line back from the log when it is shown, so that its memory stays at the 34 bytes of a frame.
 inline constexpr std::size_t MaxKeptLoadText = std::size_t{64} << 20;
 
 // How a load went: frames stored, and frame lines found after the table was full, which were
@@ -82,9 +83,15 @@ class FrameTable {
   // The value of channel `channel` (0..28) in frame `number` (1..Count()), as Frame gives it.
   ChannelValue Value(int number, int channel) const;
   // The bus time of frame `number` (1..Count()).
-  std::int32_t BusTime(int number) const { return At(number).BusTime; }
+  std::int32_t BusTime(int number) const {
+    const auto [chunk, at] = Place(number);
+    return chunk->BusTime[at];
+  }
   // The data page of frame `number` (1..Count()).
-  int Page(int number) const { return At(number).Page; }
+  int Page(int number) const {
+    const auto [chunk, at] = Place(number);
+    return chunk->Page[at];
+  }
 
   // The log file loaded last, as the window opened it; empty until one is. The capture names its
   // images after it. A pasted load leaves it alone.
@@ -126,7 +133,7 @@ class FrameTable {
   int TakeFrames(FrameTable& staging);
 
  private:
-  // What the table keeps of one frame: 40 bytes.
+  // What the table keeps of one frame.
   struct StoredFrame {
     std::uint64_t LineStart;   // in the log file, or in keptText_
     std::uint32_t LineLength;  // the bytes given back: at most MaxKeptLineLength
@@ -136,11 +143,28 @@ class FrameTable {
     bool LineCut;
     bool LineInLog;  // the line stands in the log file, not in keptText_
   };
-  static_assert(sizeof(StoredFrame) == 40, "a frame's memory, as the table promises it");
 
   // The frames stand in chunks of this many, so that a table of millions grows without copying
   // them: a vector that doubles needs their memory twice over for a moment.
   static constexpr std::size_t FramesPerChunk = std::size_t{1} << 16;
+
+  // The frames of one chunk, each part of a frame in an array of its own: a loop over many frames
+  // that wants one channel (a chart) reads their pages and that channel's field, a few bytes a
+  // frame, not whole frames.
+  struct Chunk {
+    std::unique_ptr<std::uint64_t[]> LineStart;
+    std::unique_ptr<std::uint32_t[]> LineLength;
+    std::unique_ptr<std::int32_t[]> BusTime;
+    std::array<std::unique_ptr<std::uint16_t[]>, 8> Fields;  // Fields[k][i]: field k of frame i
+    std::unique_ptr<std::uint8_t[]> Page;
+    std::unique_ptr<std::uint8_t[]> Flags;  // LineCutFlag and LineInLogFlag
+  };
+  static constexpr std::uint8_t LineCutFlag = 1;
+  static constexpr std::uint8_t LineInLogFlag = 2;
+  static constexpr std::size_t BytesPerFrame = sizeof(std::uint64_t) + sizeof(std::uint32_t) +
+                                               sizeof(std::int32_t) + 8 * sizeof(std::uint16_t) +
+                                               2 * sizeof(std::uint8_t);
+  static_assert(BytesPerFrame == 34, "a frame's memory, as the table promises it");
 
   std::optional<int> Store(std::string_view head, std::uint64_t lineStart, std::uint64_t lineLength,
                            bool lineInLog);
@@ -148,9 +172,11 @@ class FrameTable {
   // Keeps `line`, the kept text of the log frame about to be stored as frame Count() + 1, while
   // the load's kept lines stay within keptTextLimit_.
   void KeepLogLine(std::string_view line);
-  const StoredFrame& At(int number) const {
+  StoredFrame At(int number) const;
+  // The chunk of frame `number` and the frame's place in it.
+  std::pair<const Chunk*, std::size_t> Place(int number) const {
     const auto index = static_cast<std::size_t>(number - 1);
-    return chunks_[index / FramesPerChunk][index % FramesPerChunk];
+    return {&chunks_[index / FramesPerChunk], index % FramesPerChunk};
   }
 
   int limit_;
@@ -158,7 +184,7 @@ class FrameTable {
   int count_ = 0;
   // Frame n is frame n - 1 counted through the chunks; the chunks stay from load to load, as the
   // paste box reloads after every typed character.
-  std::vector<std::unique_ptr<StoredFrame[]>> chunks_;
+  std::vector<Chunk> chunks_;
   std::string keptText_;  // the kept text of the frames whose line is not in the log
   // The lines of the log's frames while the load keeps them: frame n's from logLineStarts_[n - 1].
   std::string logText_;
