@@ -45,6 +45,15 @@ std::pair<double, double> ValueRange(const core::SeriesPoints& points) {
   return {points.ValueAt(extremes.Lowest), points.ValueAt(extremes.Highest)};
 }
 
+// The last row of any of `series`; 0 without points.
+int LastRow(const std::vector<core::PlotSeries>& series) {
+  int last = 0;
+  for (const core::PlotSeries& one : series) {
+    if (!one.Points.empty()) last = std::max(last, one.Points.back().Row);
+  }
+  return last;
+}
+
 // A grown row range keeps the labels' step while it makes no more ticks than this.
 constexpr double MostTicksOfAStep = 100;
 
@@ -138,10 +147,7 @@ void ChartPlot::SetSeries(std::vector<core::PlotSeries> series,
   series_ = std::move(series);
   limits_ = std::move(limits);
   limits_.resize(series_.size());
-  rowCount_ = 0;
-  for (const core::PlotSeries& one : series_) {
-    if (!one.Points.empty()) rowCount_ = std::max(rowCount_, one.Points.back().Row);
-  }
+  rowCount_ = LastRow(series_);
   Rebuild();
 }
 
@@ -159,11 +165,9 @@ bool ChartPlot::ExtendSeries(std::vector<core::PlotSeries>& series) {
     }
   }
   series_ = std::move(series);
-  rowCount_ = 0;
+  rowCount_ = LastRow(series_);
   for (std::size_t s = 0; s < series_.size(); ++s) {
-    const core::SeriesPoints& points = series_[s].Points;
-    rowCount_ = std::max(rowCount_, points.back().Row);
-    ascendingRuns_[s] = LineRuns(points, axis_);
+    ascendingRuns_[s] = LineRuns(series_[s].Points, axis_);
   }
   for (LineRun& run : runs_) {
     run.end = series_[run.series].Points.size();

@@ -73,8 +73,6 @@ std::size_t SeriesPoints::PointOfFrame(int frame) const {
                                   frames_->begin());
 }
 
-bool SeriesPoints::InFrame(int frame) const { return IsPresent(table_->Value(frame, channel_)); }
-
 int SeriesPoints::RowOf(std::size_t i, int frame) const {
   if (rowsArePoints_) return static_cast<int>(i) + 1;
   if (!rowFrames_) return frame;

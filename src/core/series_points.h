@@ -121,7 +121,6 @@ class SeriesPoints {
   int RowOf(std::size_t i, int frame) const;
   // The point of frame `frame`, a frame that carries the channel.
   std::size_t PointOfFrame(int frame) const;
-  bool InFrame(int frame) const;
   std::uint8_t LevelOfValue(const ChannelValue& value) const;
   // The highest envelope level n whose block starting after frame `frame` - 1 ends at or before
   // frame `last`; 0 when no block of level 1 does (the frame is then read alone).
